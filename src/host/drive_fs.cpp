@@ -1,0 +1,198 @@
+#include "host/drive_fs.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <vector>
+
+namespace synthor {
+namespace {
+
+bool same_ignoring_case(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The entry of `folder` that `component` names: itself when it exists, else the first entry
+// (in byte order) that matches without regard to case, else nothing.
+std::optional<std::string> match_entry(const std::string& folder, const std::string& component) {
+  std::string exact = folder + "/" + component;
+  struct stat st;
+  if (::lstat(exact.c_str(), &st) == 0) return component;
+  DIR* dir = ::opendir(folder.empty() ? "/" : folder.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::optional<std::string> best;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (same_ignoring_case(name, component) && (!best || name < *best)) best = name;
+  }
+  ::closedir(dir);
+  return best;
+}
+
+class PosixStream : public Stream {
+ public:
+  explicit PosixStream(FILE* file) : file_(file) {
+    std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+  }
+  ~PosixStream() override {
+    if (file_ != nullptr) std::fclose(file_);
+  }
+  void write(std::string_view bytes) override {
+    std::fwrite(bytes.data(), 1, bytes.size(), file_);
+  }
+  bool read_line(std::string& line, size_t max) override {
+    line.clear();
+    int c = 0;
+    while (line.size() < max && (c = getc_unlocked(file_)) != EOF) {
+      if (c == '\r') {
+        int next = getc_unlocked(file_);
+        if (next == '\n') c = '\n';
+        else if (next != EOF) ungetc(next, file_);
+      }
+      line += static_cast<char>(c);
+      if (c == '\n') break;
+    }
+    return !line.empty();
+  }
+  int64_t tell() override { return ftello(file_); }
+  bool seek(int64_t position) override { return fseeko(file_, position, SEEK_SET) == 0; }
+  bool close() override {
+    FILE* file = file_;
+    file_ = nullptr;
+    return std::fclose(file) == 0;
+  }
+
+ private:
+  FILE* file_;
+};
+
+}  // namespace
+
+void DriveFileSystem::map_drive(char letter, std::string folder) {
+  int index = std::toupper(static_cast<unsigned char>(letter)) - 'A';
+  if (index >= 0 && index < 26) folders_[index] = std::move(folder);
+}
+
+const std::string& DriveFileSystem::drive_folder(char letter) const {
+  static const std::string kNone;
+  int index = std::toupper(static_cast<unsigned char>(letter)) - 'A';
+  return index >= 0 && index < 26 ? folders_[index] : kNone;
+}
+
+std::optional<std::string> DriveFileSystem::resolve(const std::string& full_name) const {
+  // Split off the drive; a name without one is on C: when rooted, else under the base path.
+  std::string name = full_name;
+  char drive = 'C';
+  bool has_drive = name.size() >= 2 && name[1] == ':' &&
+                   std::isalpha(static_cast<unsigned char>(name[0]));
+  if (has_drive) {
+    drive = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    name = name.substr(2);
+  }
+  bool rooted = !name.empty() && (name[0] == '\\' || name[0] == '/');
+  if (!rooted) {
+    const std::string& base = base_path_;
+    bool base_has_drive = base.size() >= 2 && base[1] == ':';
+    char base_drive = base_has_drive
+                          ? static_cast<char>(std::toupper(static_cast<unsigned char>(base[0])))
+                          : 'C';
+    if (!has_drive || drive == base_drive) {
+      drive = base_drive;
+      name = (base_has_drive ? base.substr(2) : base) + "\\" + name;
+    }
+  }
+  const std::string& root = drive_folder(drive);
+  if (root.empty()) return std::nullopt;
+
+  std::vector<std::string> components;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find_first_of("\\/", start);
+    if (end == std::string::npos) end = name.size();
+    std::string part = name.substr(start, end - start);
+    if (part == "..") {
+      if (!components.empty()) components.pop_back();
+    } else if (!part.empty() && part != ".") {
+      components.push_back(part);
+    }
+    start = end + 1;
+  }
+
+  std::string path = root == "/" ? "" : root;
+  bool existing = true;
+  for (const std::string& part : components) {
+    std::optional<std::string> entry;
+    if (existing) entry = match_entry(path.empty() ? "/" : path, part);
+    if (!entry) existing = false;
+    path += "/" + (entry ? *entry : part);
+  }
+  return path.empty() ? "/" : path;
+}
+
+std::unique_ptr<Stream> DriveFileSystem::open(const std::string& full_name,
+                                              const std::string& mode) const {
+  std::optional<std::string> path = resolve(full_name);
+  if (!path) return nullptr;
+  return open_posix_stream(*path, mode);
+}
+
+bool DriveFileSystem::exists(const std::string& full_name) const {
+  std::optional<std::string> path = resolve(full_name);
+  struct stat st;
+  return path && ::stat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DriveFileSystem::remove(const std::string& full_name) const {
+  std::optional<std::string> path = resolve(full_name);
+  return path && ::unlink(path->c_str()) == 0;
+}
+
+std::optional<DiskFree> DriveFileSystem::free_space(const std::string& full_name) const {
+  std::optional<std::string> path = resolve(full_name);
+  if (!path) return std::nullopt;
+  std::string folder = path->substr(0, path->rfind('/'));
+  struct statvfs vfs;
+  if (::statvfs(folder.empty() ? "/" : folder.c_str(), &vfs) != 0) return std::nullopt;
+  return DiskFree{vfs.f_bavail, 1, vfs.f_frsize};
+}
+
+std::optional<FileIdentity> DriveFileSystem::identity(const std::string& full_name) const {
+  std::optional<std::string> path = resolve(full_name);
+  struct stat st;
+  if (!path || ::stat(path->c_str(), &st) != 0) return std::nullopt;
+  return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+std::unique_ptr<Stream> open_posix_stream(const std::string& path, const std::string& mode) {
+  bool reading = !mode.empty() && mode[0] == 'r';
+  if (reading) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return nullptr;
+  }
+  FILE* file = std::fopen(path.c_str(), reading ? "rb" : "wb");
+  if (file == nullptr) return nullptr;
+  return std::make_unique<PosixStream>(file);
+}
+
+std::string posix_to_drive_form(const std::string& posix_path) {
+  std::string out = "C:";
+  for (char c : posix_path) {
+    out += c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  if (out == "C:") out += '\\';
+  return out;
+}
+
+}  // namespace synthor

@@ -1,0 +1,133 @@
+#include "host/posix_host.h"
+
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "host/cp437.h"
+
+namespace synthor {
+namespace {
+
+// A console stream; bytes above 127 go out as UTF-8 when `translate` is set.
+class ConsoleOut : public Stream {
+ public:
+  ConsoleOut(FILE* file, bool translate) : file_(file), translate_(translate) {}
+  void write(std::string_view bytes) override {
+    if (translate_) {
+      std::string text = cp437_to_utf8(bytes);
+      std::fwrite(text.data(), 1, text.size(), file_);
+    } else {
+      std::fwrite(bytes.data(), 1, bytes.size(), file_);
+    }
+  }
+  bool read_line(std::string&, size_t) override { return false; }
+  int64_t tell() override { return 0; }
+  bool seek(int64_t) override { return false; }
+  bool close() override { return std::fflush(file_) == 0; }
+
+ private:
+  FILE* file_;
+  bool translate_;
+};
+
+bool translate_terminal(int fd) {
+#ifdef SYNTHOR_CONSOLE_CP437
+  (void)fd;
+  return false;
+#else
+  return ::isatty(fd) == 1;
+#endif
+}
+
+std::string current_directory() {
+  std::string buffer(4096, '\0');
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (buffer.size() > (1u << 20)) return "/";
+    buffer.resize(buffer.size() * 2);
+  }
+  buffer.resize(buffer.find('\0'));
+  return buffer;
+}
+
+std::string executable_path(const std::string& argv0, const std::string& cwd) {
+  std::string buffer(4096, '\0');
+  ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+  if (length > 0 && static_cast<size_t>(length) < buffer.size()) {
+    buffer.resize(static_cast<size_t>(length));
+    return buffer;
+  }
+  if (argv0.find('/') == std::string::npos) return argv0;
+  return argv0[0] == '/' ? argv0 : cwd + "/" + argv0;
+}
+
+}  // namespace
+
+PosixHost::PosixHost(std::string argv0)
+    : out_(std::make_unique<ConsoleOut>(stdout, translate_terminal(STDOUT_FILENO))),
+      err_(std::make_unique<ConsoleOut>(stderr, translate_terminal(STDERR_FILENO))) {
+  std::string cwd = current_directory();
+  working_directory_ = posix_to_drive_form(cwd);
+  std::string exe = executable_path(argv0, cwd);
+  if (exe.find('/') == std::string::npos) {
+    for (char& c : exe) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    program_path_ = exe;
+  } else {
+    program_path_ = posix_to_drive_form(exe);
+  }
+  files_.map_drive('C', "/");
+  files_.set_base_path(working_directory_);
+}
+
+PosixHost::~PosixHost() {
+  std::fflush(stdout);
+  std::fflush(stderr);
+}
+
+bool PosixHost::read_console_line(std::string& line) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  if (!std::getline(std::cin, line)) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+bool PosixHost::is_terminal(ConsoleStream stream) {
+  return ::isatty(stream == ConsoleStream::kOutput ? STDOUT_FILENO : STDERR_FILENO) == 1;
+}
+
+int64_t PosixHost::calendar_seconds() {
+  // The reproducible-builds convention: a fixed start time for the whole run.
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
+    char* end = nullptr;
+    long long value = std::strtoll(epoch, &end, 10);
+    if (end != epoch && *end == '\0') return value;
+  }
+  return static_cast<int64_t>(::time(nullptr));
+}
+
+LocalTime PosixHost::local_time(int64_t seconds) {
+  time_t t = static_cast<time_t>(seconds);
+  struct tm tm {};
+  ::localtime_r(&t, &tm);
+  return LocalTime{tm.tm_sec,         tm.tm_min,        tm.tm_hour,
+                   tm.tm_mday,        tm.tm_mon,        tm.tm_year + 1900,
+                   tm.tm_yday + 1,    tm.tm_wday};
+}
+
+double PosixHost::steady_seconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::optional<std::string> PosixHost::dpath() {
+  const char* value = std::getenv("DPATH");
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+}  // namespace synthor

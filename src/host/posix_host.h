@@ -1,0 +1,52 @@
+#pragma once
+// The real host: drive C: is the root "/", other letters name nothing; the console is the
+// process's standard streams, translated to UTF-8 where they are terminals.
+#include <string>
+
+#include "host/drive_fs.h"
+#include "host/host.h"
+
+namespace synthor {
+
+class PosixHost : public Host {
+ public:
+  // `argv0` stands in for the program path when /proc/self/exe cannot be read.
+  explicit PosixHost(std::string argv0);
+  ~PosixHost() override;
+
+  Stream& standard_output() override { return *out_; }
+  Stream& standard_error() override { return *err_; }
+  bool read_console_line(std::string& line) override;
+  bool is_terminal(ConsoleStream stream) override;
+
+  int64_t calendar_seconds() override;
+  LocalTime local_time(int64_t calendar_seconds) override;
+  double steady_seconds() override;
+
+  std::string program_path() override { return program_path_; }
+  std::string working_directory() override { return working_directory_; }
+  std::optional<std::string> dpath() override;
+  bool allocation_fails(std::string_view) override { return false; }
+
+  std::unique_ptr<Stream> open_file(const std::string& full_name,
+                                    const std::string& mode) override {
+    return files_.open(full_name, mode);
+  }
+  bool file_exists(const std::string& full_name) override { return files_.exists(full_name); }
+  bool remove_file(const std::string& full_name) override { return files_.remove(full_name); }
+  std::optional<DiskFree> free_space(const std::string& full_name) override {
+    return files_.free_space(full_name);
+  }
+  std::optional<FileIdentity> identity(const std::string& full_name) override {
+    return files_.identity(full_name);
+  }
+
+ private:
+  std::unique_ptr<Stream> out_;
+  std::unique_ptr<Stream> err_;
+  std::string program_path_;
+  std::string working_directory_;
+  DriveFileSystem files_;
+};
+
+}  // namespace synthor

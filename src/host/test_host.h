@@ -1,0 +1,104 @@
+#pragma once
+// A recording host for tests: every drive letter is a folder under one temporary directory,
+// the clock stands still, the console is captured, and failures can be injected.
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/drive_fs.h"
+#include "host/host.h"
+
+namespace synthor {
+
+class TestHost : public Host {
+ public:
+  TestHost();
+  ~TestHost() override;
+  TestHost(const TestHost&) = delete;
+  TestHost& operator=(const TestHost&) = delete;
+
+  // --- Set-up ---------------------------------------------------------------------------
+  // Writes a file given by its full name (or by a name relative to the working directory),
+  // creating its folders.
+  void write_file(const std::string& name, std::string_view content);
+  // The content of a file, or nothing when it does not exist.
+  std::optional<std::string> file_content(const std::string& name) const;
+  // The POSIX path that a full name stands for.
+  std::string posix_path(const std::string& name) const;
+  void unmap_drive(char letter) { files_.map_drive(letter, ""); }
+
+  void set_working_directory(std::string path);
+  void set_program_path(std::string path) { program_path_ = std::move(path); }
+  void set_dpath(std::optional<std::string> value) { dpath_ = std::move(value); }
+  void set_clock(int64_t calendar_seconds) { clock_ = calendar_seconds; }
+  // Successive readings of the steady clock; the last one repeats.
+  void set_steady_readings(std::vector<double> readings) { steady_ = std::move(readings); }
+  // Free bytes on a drive (4,000,000,000 unless set).
+  void set_free_bytes(char drive, uint64_t bytes) { free_bytes_[drive] = bytes; }
+  void add_console_input(std::string line) { input_.push_back(std::move(line)); }
+  void set_terminal(ConsoleStream stream, bool terminal) { terminal_[stream] = terminal; }
+  // Failures on demand, by full name as the program holds it.
+  void fail_open(const std::string& full_name) { fail_open_.insert(full_name); }
+  void fail_close(const std::string& full_name) { fail_close_.insert(full_name); }
+  void fail_seek(const std::string& full_name) { fail_seek_.insert(full_name); }
+  // The n-th allocation (from 1) of the given kind fails.
+  void fail_allocation(std::string kind, int nth = 1) { fail_allocation_[std::move(kind)] = nth; }
+
+  // --- What happened --------------------------------------------------------------------
+  const std::string& captured_output() const { return out_text_; }
+  const std::string& captured_error() const { return err_text_; }
+  // "open r NAME", "create NAME", "close NAME", "remove NAME", in order.
+  const std::vector<std::string>& events() const { return events_; }
+  const std::string& root() const { return root_; }
+
+  // --- Host -----------------------------------------------------------------------------
+  Stream& standard_output() override { return *out_; }
+  Stream& standard_error() override { return *err_; }
+  bool read_console_line(std::string& line) override;
+  bool is_terminal(ConsoleStream stream) override { return terminal_[stream]; }
+  int64_t calendar_seconds() override { return clock_; }
+  LocalTime local_time(int64_t calendar_seconds) override;
+  double steady_seconds() override;
+  std::string program_path() override { return program_path_; }
+  std::string working_directory() override { return working_directory_; }
+  std::optional<std::string> dpath() override { return dpath_; }
+  bool allocation_fails(std::string_view kind) override;
+  std::unique_ptr<Stream> open_file(const std::string& full_name,
+                                    const std::string& mode) override;
+  bool file_exists(const std::string& full_name) override { return files_.exists(full_name); }
+  bool remove_file(const std::string& full_name) override;
+  std::optional<DiskFree> free_space(const std::string& full_name) override;
+  std::optional<FileIdentity> identity(const std::string& full_name) override {
+    return files_.identity(full_name);
+  }
+
+  void record(std::string event) { events_.push_back(std::move(event)); }
+  bool close_fails(const std::string& full_name) const { return fail_close_.count(full_name); }
+  bool seek_fails(const std::string& full_name) const { return fail_seek_.count(full_name); }
+
+ private:
+  std::string root_;
+  DriveFileSystem files_;
+  std::string out_text_;
+  std::string err_text_;
+  std::unique_ptr<Stream> out_;
+  std::unique_ptr<Stream> err_;
+  std::string working_directory_ = "C:\\WORK";
+  std::string program_path_ = "C:\\TOOLS\\SYNTHOR";
+  std::optional<std::string> dpath_;
+  int64_t clock_ = 1767268800;  // 2026-01-01 12:00:00
+  std::vector<double> steady_;
+  size_t steady_next_ = 0;
+  std::map<char, uint64_t> free_bytes_;
+  std::deque<std::string> input_;
+  std::map<ConsoleStream, bool> terminal_;
+  std::set<std::string> fail_open_;
+  std::set<std::string> fail_close_;
+  std::set<std::string> fail_seek_;
+  std::map<std::string, int, std::less<>> fail_allocation_;
+  std::vector<std::string> events_;
+};
+
+}  // namespace synthor

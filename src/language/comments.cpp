@@ -1,0 +1,32 @@
+#include "language/comments.h"
+
+#include "language/text.h"
+#include "run/synthor.h"
+
+namespace synthor {
+namespace {
+
+bool begins_with(const std::string& line, std::string_view word) {
+  return line.compare(0, word.size(), word) == 0;
+}
+
+}  // namespace
+
+bool comment_block(Synthor& s, FILE_DEF& file) {
+  const std::string& line = file.line_buffer;
+  if (line.empty() || begins_with(line, "@*")) return true;
+  if (!begins_with(line, "@COMMENT")) return false;
+  // Inner blocks each need their own @ENDCOMMENT; a block left open ends with the file.
+  int depth = 1;
+  while (depth > 0 && read_file(s, file)) {
+    normalise_text(s, file.line_buffer, kNormalisePlain);
+    if (begins_with(line, "@ENDCOMMENT")) {
+      --depth;
+    } else if (begins_with(line, "@COMMENT")) {
+      ++depth;
+    }
+  }
+  return true;
+}
+
+}  // namespace synthor

@@ -1,0 +1,132 @@
+#include "language/macros.h"
+
+#include <algorithm>
+
+#include "language/records.h"
+#include "language/text.h"
+#include "run/synthor.h"
+#include "run/tracked_files.h"
+
+namespace synthor {
+namespace {
+
+MACRO_DEF* find_macro(Synthor& s, const std::string& name) {
+  for (MACRO_DEF& macro : s.macros.macros) {
+    if (macro.name == name) return &macro;
+  }
+  return nullptr;
+}
+
+[[noreturn]] void not_found(Synthor& s, const std::string& name) {
+  add_error(s, "MACRO name not found: %s", name.c_str());
+  end_run(s, kLevelLoad);
+}
+
+}  // namespace
+
+void set_macro(Synthor& s, std::string_view name, std::string_view value) {
+  std::string key = upper_case(name);
+  MACRO_DEF* macro = find_macro(s, key);
+  if (macro == nullptr) {
+    if (allocation_refused(s, "MACRO_DEF")) out_of_memory(s, "MACRO_DEF", sizeof(MACRO_DEF));
+    s.macros.macros.push_back(MACRO_DEF{key, std::string()});
+    macro = &s.macros.macros.back();
+  }
+  macro->value.assign(value);
+}
+
+const std::string& macro_value(Synthor& s, std::string_view name) {
+  std::string key = upper_case(name);
+  MACRO_DEF* macro = find_macro(s, key);
+  if (macro == nullptr) not_found(s, key);
+  return macro->value;
+}
+
+void remove_macro(Synthor& s, std::string_view name) {
+  std::string key = upper_case(name);
+  auto& list = s.macros.macros;
+  auto it = std::find_if(list.begin(), list.end(),
+                         [&](const MACRO_DEF& macro) { return macro.name == key; });
+  if (it == list.end()) not_found(s, key);
+  list.erase(it);
+}
+
+bool replace_macros(Synthor& s, std::string& text) {
+  if (text == "<LINENUMBER>") {
+    text = macro_value(s, "LINENUMBER");
+    return false;
+  }
+  std::string result;
+  size_t length = 0;  // of the whole result, also past the limit
+  auto append = [&](std::string_view part) {
+    length += part.size();
+    if (length <= kMaxCommandLength) result.append(part);
+  };
+  bool quoted = false;
+  bool replaced = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\\' && i + 1 < text.size() && (text[i + 1] == '"' || text[i + 1] == '\\')) {
+      append(std::string_view(text).substr(i, 2));
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+      append("\"");
+    } else if (!quoted && c == '<') {
+      size_t close = text.find('>', i + 1);
+      if (close == std::string::npos) {
+        add_error_message(s, "MACRO REPLACEMENT: Cannot find terminating '>'");
+        end_run(s, kLevelLoad);
+      }
+      append(macro_value(s, std::string_view(text).substr(i + 1, close - i - 1)));
+      replaced = true;
+      i = close;
+    } else {
+      append(std::string_view(&c, 1));
+    }
+  }
+  if (quoted) {
+    s.errors.syntax_message = "Unbalanced double quotes '\"'";
+    syntax_error(s, "", 0);
+  }
+  if (length > kMaxCommandLength) {
+    add_error_message(s, "MACRO REPLACEMENT: Command line length is too long");
+    add_error(s, "Max length %zu, reached %zu", kMaxCommandLength, length);
+    end_run(s, kLevelLoad);
+  }
+  text = std::move(result);
+  return replaced;
+}
+
+void expand_macros(Synthor& s, std::string& text) {
+  while (replace_macros(s, text)) {
+  }
+}
+
+void macro_command(Synthor& s, const std::string& command) {
+  s.errors.syntax_message = "@MACRO, name, value";
+  size_t first = command.find(',');
+  size_t second = first == std::string::npos ? std::string::npos : command.find(',', first + 1);
+  if (second == std::string::npos || second + 1 >= command.size()) {
+    syntax_error(s, command,
+                 static_cast<int>(second == std::string::npos ? command.size() : second));
+    return;
+  }
+  std::string name = command.substr(first + 1, second - first - 1);
+  check_name(s, name);
+  set_macro(s, name, std::string_view(command).substr(second + 1));
+}
+
+void macro_out_command(Synthor& s, const std::string& command) {
+  s.errors.syntax_message = "@MACRO OUT, name";
+  size_t first = command.find(',');
+  std::string name = first == std::string::npos ? std::string() : command.substr(first + 1);
+  size_t other = name.find(',');
+  if (other != std::string::npos) {
+    syntax_error(s, command, static_cast<int>(first + 1 + other));
+    return;
+  }
+  remove_macro(s, name);
+}
+
+}  // namespace synthor

@@ -1,0 +1,34 @@
+#pragma once
+// Macros: named texts written <NAME> outside double quotes and replaced before a command is
+// carried out; a few built-in ones (FILENAME, LINENUMBER, ...) are kept up to date.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace synthor {
+
+struct Synthor;
+
+struct MACRO_DEF {
+  std::string name;  // upper case, unique
+  std::string value;
+};
+
+struct MacroState {
+  std::vector<MACRO_DEF> macros;  // in order of creation
+};
+
+void set_macro(Synthor& s, std::string_view name, std::string_view value);
+// The value of a macro; an unknown name ends the run.
+const std::string& macro_value(Synthor& s, std::string_view name);
+// Removes a macro; an unknown name ends the run.
+void remove_macro(Synthor& s, std::string_view name);
+// One replacement pass over the text; true when a reference was replaced.
+bool replace_macros(Synthor& s, std::string& text);
+// Replacement passes until nothing is left to replace.
+void expand_macros(Synthor& s, std::string& text);
+
+void macro_command(Synthor& s, const std::string& command);
+void macro_out_command(Synthor& s, const std::string& command);
+
+}  // namespace synthor

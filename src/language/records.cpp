@@ -1,0 +1,54 @@
+#include "language/records.h"
+
+#include "run/synthor.h"
+
+namespace synthor {
+
+bool allocation_refused(Synthor& s, std::string_view kind) {
+  return s.host.allocation_fails(kind);
+}
+
+void out_of_memory(Synthor& s, std::string_view name, size_t size) {
+  add_error(s, "%c%s%c", '\xC9', std::string(52, '\xCD').c_str(), '\xBB');
+  add_error(s, "%c%13s%s%14s%c", '\xBA', "", "O U T   O F   M E M O R Y", "", '\xBA');
+  add_error(s, "%c%s%c", '\xC8', std::string(52, '\xCD').c_str(), '\xBC');
+  add_error(s, "Tried to allocate %.*s (%zu)", static_cast<int>(name.size()), name.data(), size);
+  end_run(s, kLevelRuntime);
+}
+
+std::string get_text_line(Synthor& s, size_t size, const char* text) {
+  if (size == 0) {
+    if (text == nullptr) {
+      internal_error(s, "get_text_line");
+      add_error_message(s, "Neither size nor text specified");
+      end_run(s, kLevelInternal);
+    }
+    size = std::char_traits<char>::length(text);
+  }
+  size_t request = std::max<size_t>(size + 1, 2);
+  if (allocation_refused(s, "TEXT")) out_of_memory(s, "TEXT", request);
+  std::string out;
+  try {
+    out.reserve(size);
+    if (text != nullptr) out = text;
+  } catch (const std::bad_alloc&) {
+    out_of_memory(s, "TEXT", request);
+  }
+  return out;
+}
+
+VAL_DEF& append_value(Synthor& s, ValueList& list, std::string_view label,
+                      std::string_view text) {
+  std::string kind = std::string(label) + " - VAL_DEF";
+  if (allocation_refused(s, kind)) out_of_memory(s, kind, sizeof(VAL_DEF));
+  std::string copy(text);
+  if (allocation_refused(s, "TEXT")) out_of_memory(s, "TEXT", std::max<size_t>(text.size() + 1, 2));
+  try {
+    list.push_back(VAL_DEF{std::move(copy), 0});
+  } catch (const std::bad_alloc&) {
+    out_of_memory(s, kind, sizeof(VAL_DEF));
+  }
+  return list.back();
+}
+
+}  // namespace synthor

@@ -1,0 +1,45 @@
+#pragma once
+// Definition records and their allocation: every record and text is allocated through one
+// discipline that reports a failure as "out of memory" naming what was being allocated.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+
+namespace synthor {
+
+struct Synthor;
+
+// The element of every simple value list.
+struct VAL_DEF {
+  std::string text;
+  int32_t number = 0;
+};
+
+// A value list keeps its order, and its elements stay where they are as it grows.
+using ValueList = std::deque<VAL_DEF>;
+
+[[noreturn]] void out_of_memory(Synthor& s, std::string_view name, size_t size);
+// Whether the host refuses this allocation; the callers below report it.
+bool allocation_refused(Synthor& s, std::string_view kind);
+
+// A new zero-filled record of kind T; `kind` names it in the out-of-memory report.
+template <typename T>
+std::unique_ptr<T> allocate(Synthor& s, std::string_view kind) {
+  if (!allocation_refused(s, kind)) {
+    try {
+      return std::make_unique<T>();
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  out_of_memory(s, kind, sizeof(T));
+}
+
+// A new text: with size 0 a copy of `text`, else an empty text with room for `size`.
+std::string get_text_line(Synthor& s, size_t size, const char* text);
+// Appends a copy of the text at the end of the list; `label` names the list.
+VAL_DEF& append_value(Synthor& s, ValueList& list, std::string_view label, std::string_view text);
+
+}  // namespace synthor

@@ -1,0 +1,115 @@
+#include "language/run_settings.h"
+
+#include <cstdlib>
+
+#include "language/args.h"
+#include "language/text.h"
+#include "report/format.h"
+#include "run/synthor.h"
+
+namespace synthor {
+namespace {
+
+constexpr uint64_t kAlwaysEnough = 3200000000ull;
+constexpr uint32_t kMegabyte = 1048576;
+
+// The position just after the first comma, or the end of a command without one.
+int after_comma(const std::string& command) {
+  size_t comma = command.find(',');
+  return static_cast<int>(comma == std::string::npos ? command.size() : comma + 1);
+}
+
+uint64_t saturating_product(uint64_t a, uint64_t b) {
+  if (a != 0 && b > UINT64_MAX / a) return UINT64_MAX;
+  return a * b;
+}
+
+}  // namespace
+
+int random_draw(RunSettings& settings) {
+  settings.random_state = settings.random_state * 22695477u + 1u;
+  return static_cast<int>((settings.random_state >> 16) & 0x7FFF);
+}
+
+int32_t random_between(RunSettings& settings, int32_t first, int32_t second) {
+  if (first == second) return first;
+  int32_t lower = first < second ? first : second;
+  int32_t upper = first < second ? second : first;
+  uint32_t span = static_cast<uint32_t>(upper) - static_cast<uint32_t>(lower) + 1u;
+  uint32_t r = static_cast<uint32_t>(random_draw(settings));
+  return static_cast<int32_t>(static_cast<uint32_t>(lower) + (span == 0 ? r : r % span));
+}
+
+void check_disk_free(Synthor& s, const FILE_DEF& file) {
+  if (file.name.empty()) return;
+  char drive = upper_case(file.name[0]);
+  if (drive < 'A' || drive > 'Z') return;
+  std::optional<DiskFree> space = s.host.free_space(file.name);
+  if (!space) return;
+  uint64_t free_bytes = saturating_product(
+      saturating_product(space->units, space->sectors_per_unit), space->bytes_per_sector);
+  if (free_bytes > kAlwaysEnough) return;
+  uint32_t required = s.settings.required_free[drive - 'A'];
+  if (free_bytes >= required) return;
+  add_error(s, "Drive %c: is below Disk Free amount", drive);
+  add_error(s, "Required Space: %15s", comma_number(required).c_str());
+  add_error(s, "  Actual Space: %15s", comma_number(free_bytes).c_str());
+  add_error(s, "     File Name: %s", file.name.c_str());
+  end_run(s, kLevelRuntime);
+}
+
+void random_seed_command(Synthor& s, const std::string& command) {
+  s.errors.syntax_message = "New Random seed does not have a value";
+  int at = after_comma(command);
+  if (static_cast<size_t>(at) >= command.size()) {
+    syntax_error(s, command, at);
+    return;
+  }
+  long long value = std::strtoll(command.c_str() + at, nullptr, 10);
+  s.settings.random_state = static_cast<uint32_t>(value);
+}
+
+void project_command(Synthor& s, const std::string& command) {
+  if (!s.settings.project_allowed) {
+    add_error_message(s, "Can only use @PROJECT once within a SYNTHOR definition");
+    end_run(s, kLevelLoad);
+  }
+  s.settings.project_allowed = false;
+  int at = after_comma(command);
+  if (static_cast<size_t>(at) >= command.size()) {
+    s.errors.syntax_message = "@PROJECT, text";
+    add_error_message(s, "Missing PROJECT text");
+    syntax_error(s, command, at);
+    return;
+  }
+  std::string title = command.substr(static_cast<size_t>(at));
+  normalise_text(s, title, kNormaliseRemoveQuotes);
+  s.settings.project_title = std::move(title);
+}
+
+void drive_free_command(Synthor& s, const std::string& command) {
+  s.errors.syntax_message = "@DRIVE FREE, drive, megabytes";
+  std::vector<Argument> args = arguments("tcn");
+  if (get_args(s, "", command, args, ',') < 0) return;
+  char drive = args[1].character;
+  int32_t megabytes = args[2].number;
+  if (drive < 'A' || drive > 'Z') {
+    show_file_context(s);
+    add_error_message(s, "Can only set DRIVE FREE for drives A: to Z:");
+    end_run(s, kLevelLoad);
+  }
+  if (megabytes > 3000) {
+    show_file_context(s);
+    add_error_message(
+        s, "Can only have a maximum of 3000 MBytes of Drive Free (3,135,728,000 bytes)");
+    end_run(s, kLevelLoad);
+  }
+  if (megabytes < 1) {
+    show_file_context(s);
+    add_error_message(s, "Can only have a minimum of 1 MByte of Drive Free");
+    end_run(s, kLevelLoad);
+  }
+  s.settings.required_free[drive - 'A'] = static_cast<uint32_t>(megabytes) * kMegabyte;
+}
+
+}  // namespace synthor

@@ -1,0 +1,45 @@
+#pragma once
+// The lexical rules of the definition language: white space and letter case do not matter
+// outside double quotes, double quotes protect text, and a backslash protects a double quote
+// or a backslash.
+#include <string>
+#include <string_view>
+
+namespace synthor {
+
+struct Synthor;
+
+// Options of normalise_text (a bit set).
+inline constexpr int kNormalisePlain = 1;
+inline constexpr int kNormaliseCutComment = 2;
+inline constexpr int kNormaliseRemoveQuotes = 4;
+
+// Rewrites the text in canonical form: white space outside quotes dropped, letters outside
+// quotes upper case; optionally cut at an "@*" outside quotes and without the quotes.
+void normalise_text(Synthor& s, std::string& text, int options);
+
+// The end of the item that begins at `from`: the first separator outside double quotes, or
+// the end of the text. Unbalanced quotes are reported as a syntax error.
+size_t item_end(Synthor& s, std::string_view text, size_t from, char separator);
+// Where the next item begins: just after the separator that ends the one at `from`.
+size_t next_item(Synthor& s, std::string_view text, size_t from, char separator);
+size_t count_items(Synthor& s, std::string_view text, char separator);
+
+// 0 when the element (which begins with a double quote) is one complete quoted literal,
+// else the position where the delimiter is missing (a message is stored).
+int check_literal(Synthor& s, std::string_view element, char delimiter);
+// Returns only when the name is valid: a letter, then letters, digits and "_".
+void check_name(Synthor& s, std::string_view name);
+
+std::string text_before(std::string_view text, char character);
+std::string text_after(std::string_view text, char character);
+// Appends so that the destination holds at most `limit` characters.
+void append_text(std::string& destination, std::string_view text, size_t limit);
+
+bool is_white_space(char c);
+bool is_letter(char c);
+bool is_digit(char c);
+char upper_case(char c);
+std::string upper_case(std::string_view text);
+
+}  // namespace synthor

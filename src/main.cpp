@@ -1,0 +1,10 @@
+#include <string>
+#include <vector>
+
+#include "host/posix_host.h"
+#include "run/driver.h"
+
+int main(int argc, char** argv) {
+  synthor::PosixHost host(argc > 0 ? argv[0] : "synthor");
+  return synthor::run_synthor(host, std::vector<std::string>(argv, argv + argc));
+}

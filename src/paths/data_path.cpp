@@ -1,0 +1,188 @@
+#include "paths/data_path.h"
+
+#include <algorithm>
+
+#include "language/args.h"
+#include "language/macros.h"
+#include "language/records.h"
+#include "language/text.h"
+#include "report/format.h"
+#include "report/print.h"
+#include "report/status.h"
+#include "run/synthor.h"
+
+namespace synthor {
+namespace {
+
+// A relative name taken apart: the folder part D and the file part F (split at the last
+// backslash), the number N of "..\" in D, and R, the part of D after its last ".\" (all of D
+// when there is none).
+struct RelativeName {
+  std::string folder;
+  std::string file;
+  int up = 0;
+  std::string rest;
+};
+
+RelativeName split_relative(std::string_view name) {
+  RelativeName parts;
+  size_t slash = name.rfind('\\');
+  if (slash != std::string_view::npos) {
+    parts.folder = std::string(name.substr(0, slash));
+    parts.file = std::string(name.substr(slash + 1));
+  } else {
+    parts.file = std::string(name);
+  }
+  for (size_t at = parts.folder.find("..\\"); at != std::string::npos;
+       at = parts.folder.find("..\\", at + 1)) {
+    ++parts.up;
+  }
+  size_t dot = parts.folder.rfind(".\\");
+  parts.rest = dot == std::string::npos ? parts.folder : parts.folder.substr(dot + 2);
+  return parts;
+}
+
+// The candidate under the folder `path` (steps up N levels first), or nothing when the
+// folder has too few levels.
+std::optional<std::string> candidate_under(const std::string& path, const RelativeName& name) {
+  if (path.empty()) return std::nullopt;
+  size_t cut = path.size();
+  for (int i = 0; i < name.up; ++i) {
+    if (cut == 0) return std::nullopt;
+    size_t slash = path.rfind('\\', cut - 1);
+    if (slash == std::string::npos) return std::nullopt;
+    cut = slash;
+  }
+  if (name.up > 0 && cut == 0) return std::nullopt;
+  std::string candidate = path.substr(0, cut) + "\\";
+  if (!name.rest.empty()) candidate += name.rest + "\\";
+  return candidate + name.file;
+}
+
+void trace_candidate(Synthor& s, const std::string& candidate) {
+  if (trace_wanted(s, kFileName, kFileFind)) status_print(s, 1, "DPATH: %s\n", candidate.c_str());
+}
+
+std::string base_path(Synthor& s) { return macro_value(s, "BASEPATH"); }
+
+// "\NAME" on the drive of the base path.
+std::string on_base_drive(Synthor& s, std::string_view name) {
+  std::string base = base_path(s);
+  return format("%c:%.*s", base.empty() ? 'C' : base[0], static_cast<int>(name.size()),
+                name.data());
+}
+
+}  // namespace
+
+void add_data_path(Synthor& s, std::string path) {
+  std::replace(path.begin(), path.end(), '/', '\\');
+  path.erase(std::remove(path.begin(), path.end(), '"'), path.end());
+  if (path.find(".\\") != std::string::npos) {
+    if (showall_is_all(s)) status_print(s, 3, "\n!!!!! Invalid DPATH: %s\n\n", path.c_str());
+    return;
+  }
+  if (!path.empty() && path.back() == '\\') path.pop_back();
+  if (path.empty()) return;
+  path = upper_case(path);
+  auto& entries = s.paths.entries;
+  for (const DPATH_DEF& entry : entries) {
+    if (entry.path == path) return;
+  }
+  if (allocation_refused(s, "DPATH_DEF")) out_of_memory(s, "DPATH_DEF", sizeof(DPATH_DEF));
+  if (s.paths.add_mode == AddMode::kInsert) {
+    entries.insert(entries.begin(), DPATH_DEF{path});
+  } else {
+    entries.push_back(DPATH_DEF{path});
+  }
+}
+
+void add_data_path_list(Synthor& s, std::string_view list) {
+  size_t at = 0;
+  while (at < list.size()) {
+    size_t end = item_end(s, list, at, ';');
+    add_data_path(s, std::string(list.substr(at, end - at)));
+    at = end < list.size() ? end + 1 : end;
+  }
+}
+
+void set_default_data_path(Synthor& s) {
+  std::string list = base_path(s) + ";" + macro_value(s, "PROGRAMPATH");
+  if (std::optional<std::string> dpath = s.host.dpath()) list += ";" + *dpath;
+  add_data_path_list(s, list);
+}
+
+std::string find_input_file(Synthor& s, std::string_view given_name) {
+  std::string name(given_name);
+  normalise_text(s, name, kNormaliseRemoveQuotes);
+
+  bool rooted = !name.empty() && name[0] == '\\';
+  if (rooted || (name.size() >= 2 && name[1] == ':')) {
+    std::string candidate = rooted ? on_base_drive(s, name) : name;
+    trace_candidate(s, candidate);
+    if (s.host.file_exists(candidate)) return candidate;
+    add_error_message(s, "Could not locate file for input");
+    add_error_message(s, candidate);
+    end_run(s, kLevelLoad);
+  }
+
+  RelativeName parts = split_relative(name);
+  for (const DPATH_DEF& entry : s.paths.entries) {
+    std::optional<std::string> candidate = candidate_under(entry.path, parts);
+    if (!candidate) continue;
+    trace_candidate(s, *candidate);
+    if (s.host.file_exists(*candidate)) return *candidate;
+  }
+  add_error_message(s, "Could not locate file for input");
+  add_error_message(s, parts.rest.empty() ? parts.file : parts.folder + "\\" + parts.file);
+  end_run(s, kLevelLoad);
+}
+
+std::string make_output_path(Synthor& s, std::string_view name) {
+  if (name.size() >= 2 && name[1] == ':') return std::string(name);
+  if (!name.empty() && name[0] == '\\') return on_base_drive(s, name);
+  std::string base = base_path(s);
+  std::optional<std::string> full = candidate_under(base, split_relative(name));
+  if (!full) {
+    // Stepping above the root would leave only a folder to open as the file.
+    add_error(s, "Output file name goes above the root: %.*s", static_cast<int>(name.size()),
+              name.data());
+    add_error(s, "Base path: %s", base.c_str());
+    end_run(s, kLevelRuntime);
+  }
+  trace_candidate(s, *full);
+  return *full;
+}
+
+void list_data_path(Synthor& s) {
+  Stream& out = s.status_stream();
+  s.files.status_channel->line_count +=
+      static_cast<uint32_t>(title_line(s, out, "Data Path List", 2, false));
+  int number = 0;
+  for (const DPATH_DEF& entry : s.paths.entries) {
+    status_print(s, 1, "%3d) %s\n", ++number, entry.path.c_str());
+  }
+  status_print(s, 1, "%s\n", repeat_char(s, '-', kScreenWidth).c_str());
+}
+
+void data_path_command(Synthor& s, const std::string& command) {
+  s.errors.syntax_message = "@DATA PATH, [action] , path [ ;path ...]";
+  std::vector<Argument> args = arguments("tTt");
+  if (get_args(s, "", command, args, ',') < 0) return;
+  s.paths.add_mode = AddMode::kAppend;
+  if (args[1].type != kArgNotGiven) {
+    const std::string& action = args[1].text;
+    if (action == "INSERT") {
+      s.paths.add_mode = AddMode::kInsert;
+    } else if (action == "REPLACE") {
+      s.paths.entries.clear();
+    } else if (action != "ADD") {
+      show_file_context(s);
+      add_error_message(s, "DATA PATH action verb must be either ADD, INSERT, or REPLACE");
+      add_error(s, "Found: %s", action.c_str());
+      end_run(s, kLevelLoad);
+    }
+  }
+  add_data_path_list(s, args[2].text);
+}
+
+}  // namespace synthor

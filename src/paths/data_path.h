@@ -1,0 +1,37 @@
+#pragma once
+// The data path: the ordered folders where input files are searched. Output files are
+// placed relative to the base path (the working directory at start).
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace synthor {
+
+struct Synthor;
+
+struct DPATH_DEF {
+  std::string path;  // upper case, no trailing backslash
+};
+
+enum class AddMode { kStart = 0, kAppend = 1, kInsert = 2 };
+
+struct PathState {
+  std::vector<DPATH_DEF> entries;  // in search order
+  AddMode add_mode = AddMode::kStart;
+};
+
+// Adds one folder at the end (or the front, in INSERT mode); invalid and repeated ones are
+// left out.
+void add_data_path(Synthor& s, std::string path);
+// Adds the folders of a ";"-separated list, from left to right.
+void add_data_path_list(Synthor& s, std::string_view list);
+void set_default_data_path(Synthor& s);
+// The full name of an existing input file along the data path; ends the run when none.
+std::string find_input_file(Synthor& s, std::string_view name);
+// The full name for an output file, relative to the base path.
+std::string make_output_path(Synthor& s, std::string_view name);
+void list_data_path(Synthor& s);
+
+void data_path_command(Synthor& s, const std::string& command);
+
+}  // namespace synthor

@@ -1,0 +1,95 @@
+#include "report/format.h"
+
+#include "host/cp437.h"
+#include "report/print.h"
+#include "run/synthor.h"
+
+namespace synthor {
+namespace {
+
+struct TitleStyle {
+  char top_left, horizontal, top_right, side, bottom_left, bottom_right;
+};
+
+constexpr TitleStyle kStyles[kTitleStyles] = {
+    {'\xDA', '\xC4', '\xBF', '\xB3', '\xC0', '\xD9'},  // single line
+    {'\xC9', '\xCD', '\xBB', '\xBA', '\xC8', '\xBC'},  // double line
+    {'\xD6', '\xC4', '\xB7', '\xBA', '\xD3', '\xBD'},  // double sides, single top and bottom
+    {'\xD5', '\xCD', '\xB8', '\xB3', '\xD4', '\xBE'},  // single sides, double top and bottom
+    {'\xB0', '\xB0', '\xB0', '\xB0', '\xB0', '\xB0'},  // light shade
+    {'\xB1', '\xB1', '\xB1', '\xB1', '\xB1', '\xB1'},  // medium shade
+    {'\xB2', '\xB2', '\xB2', '\xB2', '\xB2', '\xB2'},  // dark shade
+    {'\xDB', '\xDB', '\xDB', '\xDB', '\xDB', '\xDB'},  // full block
+};
+
+bool is_white(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+
+void centred_line(Stream& stream, char side, std::string_view text) {
+  int length = static_cast<int>(text.size());
+  int left = 39 - length / 2;
+  int right = kScreenWidth - left - length;
+  print(stream, "%c%*s%.*s%*s%c\n", side, left - 1, "", length, text.data(), right - 1, "",
+        side);
+}
+
+}  // namespace
+
+int title_line(Synthor& s, Stream& stream, std::string_view text, int style, bool date_line) {
+  int length = static_cast<int>(text.size());
+  if (length > kMaxTitleLength) {
+    internal_error(s, "title_line");
+    add_error(s, "text too long (%d) max (%d)", length, kMaxTitleLength);
+    end_run(s, kLevelRuntime);
+  }
+  if (style < 0 || style >= kTitleStyles) {
+    internal_error(s, "title_line");
+    add_error(s, "style (%d) out of bounds (0 - %d)", style, kTitleStyles - 1);
+    end_run(s, kLevelRuntime);
+  }
+  const TitleStyle& frame = kStyles[style];
+  std::string run = repeat_char(s, frame.horizontal, kMaxTitleLength);
+  print(stream, "\n%c%s%c\n", frame.top_left, run.c_str(), frame.top_right);
+  centred_line(stream, frame.side, text);
+  if (date_line) {
+    std::string created = created_text(s).substr(0, 73);
+    centred_line(stream, frame.side, created);
+  }
+  print(stream, "%c%s%c\n", frame.bottom_left, run.c_str(), frame.bottom_right);
+  return date_line ? 5 : 4;
+}
+
+std::string repeat_char(Synthor& s, char character, int count) {
+  if (count > kMaxMessageLength) {
+    internal_error(s, "repeat_char");
+    add_error(s, "number (%d) greater than MAX_MESSAGE_LEN (%d)", count, kMaxMessageLength);
+    end_run(s, kLevelRuntime);
+  }
+  return std::string(count > 0 ? static_cast<size_t>(count) : 0, character);
+}
+
+std::string comma_number(uint64_t number) {
+  std::string digits = std::to_string(number);
+  std::string out;
+  out.reserve(digits.size() + digits.size() / 3);
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string trim_text(std::string_view text) {
+  size_t start = 0;
+  while (start < text.size() && is_white(text[start])) ++start;
+  size_t end = text.size();
+  while (end > start && is_white(text[end - 1])) --end;
+  return std::string(text.substr(start, end - start));
+}
+
+std::string created_text(const Synthor& s) {
+  const StartupClock& c = s.run.clock;
+  return format("Created %04d.%02d.%02d at %02d:%02d:%02d", c.year, c.month + 1, c.day, c.hour,
+                c.minute, c.second);
+}
+
+}  // namespace synthor

@@ -1,0 +1,53 @@
+#include "report/print.h"
+
+#include <cstdio>
+
+#include "run/synthor.h"
+
+namespace synthor {
+
+std::string vformat(const char* format, va_list args) {
+  char small[512];
+  va_list copy;
+  va_copy(copy, args);
+  int length = std::vsnprintf(small, sizeof small, format, copy);
+  va_end(copy);
+  if (length < 0) return std::string();
+  if (static_cast<size_t>(length) < sizeof small) return std::string(small, length);
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  std::vsnprintf(text.data(), text.size(), format, args);
+  text.resize(static_cast<size_t>(length));
+  return text;
+}
+
+std::string format(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = vformat(format, args);
+  va_end(args);
+  return text;
+}
+
+void print(Stream& stream, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  stream.write(vformat(format, args));
+  va_end(args);
+}
+
+void status_print(Synthor& s, int lines, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  s.status_stream().write(vformat(format, args));
+  va_end(args);
+  s.files.status_channel->line_count += static_cast<uint32_t>(lines);
+}
+
+void console_print(Synthor& s, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  s.host.standard_error().write(vformat(format, args));
+  va_end(args);
+}
+
+}  // namespace synthor

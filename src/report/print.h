@@ -1,0 +1,23 @@
+#pragma once
+// Checked printf-style output, one helper per destination, so the formats in the code read
+// like the report layouts they produce.
+#include <cstdarg>
+#include <string>
+
+#include "host/host.h"
+
+#define SYNTHOR_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
+
+namespace synthor {
+
+struct Synthor;
+
+std::string vformat(const char* format, va_list args);
+std::string format(const char* format, ...) SYNTHOR_PRINTF(1, 2);
+void print(Stream& stream, const char* format, ...) SYNTHOR_PRINTF(2, 3);
+// To the status channel; `lines` is added to its line counter.
+void status_print(Synthor& s, int lines, const char* format, ...) SYNTHOR_PRINTF(3, 4);
+// To the console's standard error stream (title, progress, echo, bell).
+void console_print(Synthor& s, const char* format, ...) SYNTHOR_PRINTF(2, 3);
+
+}  // namespace synthor

@@ -1,0 +1,185 @@
+#include "report/status.h"
+
+#include "language/args.h"
+#include "language/text.h"
+#include "report/format.h"
+#include "report/print.h"
+#include "run/program_title.h"
+#include "run/synthor.h"
+
+namespace synthor {
+namespace {
+
+struct LevelEntry {
+  const char* name;
+  int32_t value;
+};
+
+struct TypeEntry {
+  const char* name;
+  StatusWord word;
+  std::initializer_list<LevelEntry> levels;
+};
+
+const TypeEntry kStatusTypes[] = {
+    {"SHOWALL", kShowAll, {{"NONE", 0}, {"ALL", -1}}},
+    {"SHOWSETTING", kShowSetting, {{"NONE", 0}, {"ALL", -1}, {"DATAPATH", 1}, {"DATETIME", 2}}},
+    {"VALUELIST",
+     kValueList,
+     {{"NONE", 0},
+      {"ALL", -1},
+      {"TABLENAME", 1},
+      {"TABLEMEMORY", 2},
+      {"CHOICENAME", 16},
+      {"CHOICEVALUE", 32},
+      {"CHOICEMEMORY", 64},
+      {"COUNTNAME", 128},
+      {"COUNTMEMORY", 256}}},
+    {"LOADDATABASE",
+     kLoadDatabase,
+     {{"NONE", 0},
+      {"ALL", -1},
+      {"DATABASELOAD", 1},
+      {"DATABASELAYOUT", 2},
+      {"DATABASEORDER", 4},
+      {"FIELDLOAD", 8},
+      {"DATABASEDETAIL", 16}}},
+    {"FILENAME",
+     kFileName,
+     {{"NONE", 0},
+      {"ALL", -1},
+      {"FILEFIND", 1},
+      {"OPEN", 2},
+      {"CLOSE", 4},
+      {"FILELINE", 16},
+      {"COMMANDLINE", 32},
+      {"RESULTLINE", 64}}},
+};
+
+constexpr char kSpinner[6] = {'\xB1', '\xB2', '\xDB', '\xB2', '\xB1', '\xB0'};
+
+// The position just after the first comma, or the end of a command without one.
+size_t after_comma(const std::string& command) {
+  size_t comma = command.find(',');
+  return comma == std::string::npos ? command.size() : comma + 1;
+}
+
+}  // namespace
+
+void add_show_level(Synthor& s, STATUS_DEF& type, const char* name, int32_t value) {
+  append_value(s, type.levels, "add_show_level()", name).number = value;
+}
+
+void build_status_types(Synthor& s) {
+  s.status.types.clear();
+  for (const TypeEntry& entry : kStatusTypes) {
+    s.status.types.push_back(STATUS_DEF{entry.name, entry.word, {}});
+    for (const LevelEntry& level : entry.levels) {
+      add_show_level(s, s.status.types.back(), level.name, level.value);
+    }
+  }
+}
+
+bool status_includes(const Synthor& s, StatusWord word, int32_t level) {
+  return (s.status.settings[word] & level) != 0;
+}
+
+bool showall_is_all(const Synthor& s) { return (s.status.settings[kShowAll] & 1) != 0; }
+
+void show_progress(Synthor& s, bool always) {
+  if (s.test_mode()) return;
+  uint32_t count = ++s.status.progress_counter;
+  if (always || count % 11 == 0) {
+    s.status.progress_char = kSpinner[count % 6];
+    console_print(s, "%c\r", s.status.progress_char);
+  }
+}
+
+void status_message_command(Synthor& s, const std::string& command) {
+  s.errors.syntax_message = "@STATUS MESSAGE, status-type ,status-level [+ status-level]";
+  std::vector<Argument> args = arguments("ttt");
+  if (get_args(s, "", command, args, ',') < 0) return;
+  const std::string& type_name = args[1].text;
+  STATUS_DEF* type = nullptr;
+  for (STATUS_DEF& candidate : s.status.types) {
+    if (candidate.name == type_name) {
+      type = &candidate;
+      break;
+    }
+  }
+  if (type == nullptr) {
+    add_error(s, "Unknown @STATUS MESSAGE type: %s", type_name.c_str());
+    end_run(s, kLevelLoad);
+  }
+  // Levels are added as integers: a level named twice counts twice.
+  uint32_t setting = 0;
+  const std::string& list = args[2].text;
+  size_t at = 0;
+  while (at < list.size()) {
+    size_t end = item_end(s, list, at, '+');
+    std::string level = list.substr(at, end - at);
+    const VAL_DEF* found = nullptr;
+    for (const VAL_DEF& candidate : type->levels) {
+      if (candidate.text == level) {
+        found = &candidate;
+        break;
+      }
+    }
+    if (found == nullptr) {
+      add_error(s, "For @STATUS MESSAGE type: %s", type->name.c_str());
+      add_error(s, "Unknown @STATUS MESSAGE value: %s", level.c_str());
+      end_run(s, kLevelLoad);
+    }
+    setting += static_cast<uint32_t>(found->number);
+    at = end < list.size() ? end + 1 : end;
+  }
+  s.status.settings[type->word] = static_cast<int32_t>(setting);
+}
+
+void status_file_command(Synthor& s, const std::string& command) {
+  size_t comma = command.find(',');
+  if (comma == std::string::npos || comma + 1 >= command.size()) {
+    s.errors.syntax_message = "@STATUSFILE, [drive] [path] filename";
+    syntax_error(s, command, static_cast<int>(comma == std::string::npos ? command.size() : comma));
+    return;
+  }
+  if (s.files.status_channel != &s.files.console_output) close_file(s, s.files.status_channel);
+  FILE_DEF& file = open_file(s, command.substr(comma + 1), "w");
+  s.files.status_channel = &file;
+  file.line_count +=
+      static_cast<uint32_t>(title_line(s, *file.stream, "**  S T A T U S   F I L E  **", 1, true));
+  file.line_count += static_cast<uint32_t>(program_title(s, *file.stream));
+  console_print(s, "  \nUsing STATUS file: %s\n", file.name.c_str());
+}
+
+void echo_command(Synthor& s, const std::string& command) {
+  if (s.status.echo_hidden) return;
+  std::string text = command.size() > 6 ? command.substr(6) : std::string();
+  normalise_text(s, text, kNormaliseCutComment | kNormaliseRemoveQuotes);
+  console_print(s, " \r%-78s\n", text.c_str());
+  if (s.files.status_channel != &s.files.console_output) {
+    status_print(s, 1, "ECHO: %s\n", text.c_str());
+  }
+}
+
+void echo_process_command(Synthor& s, const std::string& command) {
+  s.errors.syntax_message = "@ECHO PROCESS, SHOW | HIDE";
+  size_t at = after_comma(command);
+  if (at >= command.size()) {
+    syntax_error(s, command, static_cast<int>(at));
+    return;
+  }
+  std::string type = command.substr(at);
+  normalise_text(s, type, kNormaliseRemoveQuotes);
+  if (type == "SHOW") {
+    s.status.echo_hidden = false;
+  } else if (type == "HIDE") {
+    s.status.echo_hidden = true;
+  } else {
+    show_file_context(s);
+    add_error(s, "Unknown ECHO PROCESS type: %s", type.c_str());
+    syntax_error(s, command, static_cast<int>(at));
+  }
+}
+
+}  // namespace synthor

@@ -1,0 +1,222 @@
+#include "run/driver.h"
+
+#include "datatypes/registry.h"
+#include "generate/generator.h"
+#include "generate/output_types.h"
+#include "language/macros.h"
+#include "language/text.h"
+#include "lists/counters.h"
+#include "paths/data_path.h"
+#include "report/format.h"
+#include "report/listings.h"
+#include "report/test_mode.h"
+#include "run/dispatch.h"
+#include "run/program_title.h"
+#include "run/run_ended.h"
+#include "run/synthor.h"
+#include "schema/execution_order.h"
+#include "schema/validation.h"
+
+namespace synthor {
+namespace {
+
+constexpr int32_t kMaxIncludeDepth = 50;
+constexpr size_t kMaxKeyWord = 50;
+
+void start_up(Synthor& s) {
+  Host& host = s.host;
+  s.run.start_time = host.calendar_seconds();
+  s.run.start_steady = host.steady_seconds();
+  s.settings.random_state = static_cast<uint32_t>(s.run.start_time);
+  s.settings.required_free.fill(kDefaultDriveFree);
+  LocalTime now = host.local_time(s.run.start_time);
+  s.run.clock = StartupClock{now.second, now.minute, now.hour,    now.day,
+                             now.month,  now.year,   now.year_day};
+  build_status_types(s);
+
+  std::string program = host.program_path();
+  size_t slash = program.rfind('\\');
+  set_macro(s, "LINENUMBER", "0");
+  set_macro(s, "VERSION", kVersion);
+  set_macro(s, "PROGRAMNAME", slash == std::string::npos ? program : program.substr(slash + 1));
+  set_macro(s, "PROGRAMPATH", slash == std::string::npos ? "" : program.substr(0, slash));
+  set_macro(s, "BASEPATH", host.working_directory());
+  set_default_data_path(s);
+}
+
+// Carries out the command in the command buffer, unless it is empty or a comment.
+void carry_out(Synthor& s, FILE_DEF& file) {
+  std::string& command = s.run.command;
+  normalise_text(s, command, kNormaliseCutComment);
+  if (!command.empty() && command.compare(0, 2, "@*") != 0) {
+    expand_macros(s, command);
+    std::string text = command;
+    parse_tree(s, &file, text);
+  }
+  s.run.command.clear();
+}
+
+void summary_of_run(Synthor& s) {
+  Stream& out = s.host.standard_output();
+  bool status_file = s.files.status_channel != &s.files.console_output;
+  switch (s.run.chosen_mode) {
+    case kModeRun: {
+      reset_counters(s);
+      generate_records(s);
+      print_field_data_statistics(s);
+      print_statistics(s, *s.files.status_channel);
+      s.files.status_channel->line_count +=
+          static_cast<uint32_t>(file_use_report(s, s.status_stream()));
+      std::string count = comma_number(s.generate.records_created);
+      status_print(s, 0, "%s\n", repeat_char(s, '-', kScreenWidth).c_str());
+      status_print(s, 2, "%s %s\n", count.c_str(), "Records Created");
+      if (status_file) print(out, "%s %-67s\n", count.c_str(), "Records Created");
+      break;
+    }
+    case kModeSyntax:
+      s.files.status_channel->line_count +=
+          static_cast<uint32_t>(file_use_report(s, s.status_stream()));
+      break;
+    case kModeTest:
+      reset_counters(s);
+      run_test_mode(s);
+      break;
+  }
+
+  Stream& messages = *s.files.message_channel->stream;
+  print(messages, "No errors detected\n");
+  if (s.files.message_channel != &s.files.console_error) {
+    print(s.host.standard_error(), "No errors detected\n");
+  }
+
+  std::string elapsed = elapsed_time_text(s.host.steady_seconds() - s.run.start_steady);
+  status_print(s, 1, "Elapsed time: %s\n", elapsed.c_str());
+  if (status_file) {
+    print(out, "Status Lines: %10s\n", comma_number(s.files.status_channel->line_count).c_str());
+    print(out, "Elapsed time: %10s\n", elapsed.c_str());
+  }
+}
+
+void program_run(Synthor& s, const std::vector<std::string>& args) {
+  start_up(s);
+  program_title(s, s.host.standard_error());
+  if (args.size() != 2) {
+    add_error_message(s, "No PARAMETER file given");
+    add_error_message(s, "Syntax: SYNTHOR [drive][path]parameter-file");
+    end_run(s, kLevelLoad);
+  }
+  check_field_data_types(s);
+  check_output_types(s);
+
+  s.run.active_mode = kModeRun;
+  s.run.chosen_mode = kModeRun;
+  s.status.echo_hidden = false;
+  load_parameters(s, args[1]);
+
+  check_schema(s);
+  order_databases(s);
+  reset_counters(s);
+  print_listings(s);
+
+  s.run.active_mode = s.run.chosen_mode;
+  summary_of_run(s);
+  end_run(s, kLevelNone);
+}
+
+}  // namespace
+
+int run_synthor(Host& host, const std::vector<std::string>& args) {
+  Synthor s(host);
+  try {
+    program_run(s, args);
+  } catch (const RunEnded& ended) {
+    return ended.exit_code;
+  }
+  return 0;
+}
+
+void load_parameters(Synthor& s, const std::string& name) {
+  if (++s.run.include_depth > kMaxIncludeDepth) recursion_error(s, "load_parameters");
+  FILE_DEF& file = open_file(s, name, "r", [](Stream& stream) {
+    stream.close();
+    return true;
+  });
+  while (read_command(s, file)) carry_out(s, file);
+  if (!s.run.command.empty()) carry_out(s, file);
+  --s.run.include_depth;
+  close_file(s, &file);
+}
+
+void parse_tree(Synthor& s, FILE_DEF* file, const std::string& text) {
+  if (trace_wanted(s, kFileName, kResultLine)) status_print(s, 1, ">>>>>>> %s\n", text.c_str());
+  std::string key_word = get_key_word(s, text);
+  CommandHandler handler = find_command(key_word);
+  if (handler == nullptr) {
+    show_file_context(s);
+    add_error(s, "Unknown file command: %s", key_word.c_str());
+    end_run(s, kLevelLoad);
+  }
+  handler(s, file, text);
+}
+
+std::string get_key_word(Synthor& s, const std::string& text) {
+  if (text.empty() || text[0] != '@') {
+    const FILE_DEF* file = s.files.current_input;
+    add_error(s, "%s: %s", comma_number(file ? file->line_count : 0).c_str(),
+              file ? file->name.c_str() : "");
+    add_error_message(s, "");
+    add_error_message(s, "Input line does not contain a command:");
+    add_error_message(s, text);
+    end_run(s, kLevelLoad);
+  }
+  size_t length = std::min(text.find(','), text.size());
+  if (length >= kMaxKeyWord) {
+    add_error(s, "Key word is too long - max %zu", kMaxKeyWord);
+    s.errors.syntax_message = "@key-word, value [, value ... ]";
+    syntax_error(s, text, static_cast<int>(kMaxKeyWord) + 1);
+    length = kMaxKeyWord;
+  }
+  return upper_case(std::string_view(text).substr(0, length));
+}
+
+void include_file_command(Synthor& s, FILE_DEF* file, const std::string& command) {
+  if (file == nullptr) {
+    internal_error(s, "parse_tree");
+    add_error_message(s, "Cannot run @INCLUDE FILE internally");
+    end_run(s, kLevelInternal);
+  }
+  std::string name = command.size() > 13 ? command.substr(13) : std::string();
+  pause_file(s, *file);
+  load_parameters(s, name);
+  reopen_file(s, *file);
+}
+
+void process_command(Synthor& s, FILE_DEF*, const std::string& command) {
+  s.errors.syntax_message = "@PROCESS, RUN | SYNTAX | TEST";
+  if (s.run.process_seen) {
+    add_error_message(s, "Can only use @PROCESS once within a SYNTHOR definition");
+    end_run(s, kLevelLoad);
+  }
+  s.run.process_seen = true;
+  size_t comma = command.find(',');
+  size_t at = comma == std::string::npos ? command.size() : comma + 1;
+  if (at >= command.size()) {
+    syntax_error(s, command, static_cast<int>(at));
+    return;
+  }
+  std::string mode = command.substr(at);
+  normalise_text(s, mode, kNormaliseRemoveQuotes);
+  if (mode == "RUN") {
+    s.run.chosen_mode = kModeRun;
+  } else if (mode == "SYNTAX") {
+    s.run.chosen_mode = kModeSyntax;
+  } else if (mode == "TEST") {
+    s.run.chosen_mode = kModeTest;
+  } else {
+    show_file_context(s);
+    add_error(s, "Unknown PROCESS type: %s", mode.c_str());
+    syntax_error(s, command, static_cast<int>(at));
+  }
+}
+
+}  // namespace synthor

@@ -1,0 +1,23 @@
+#pragma once
+// The program run: start-up, loading of the parameter file, the run mode and the summary.
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+
+namespace synthor {
+
+struct Synthor;
+struct FILE_DEF;
+
+// Runs SYNTHOR with the argument list (the program first) and returns the exit code.
+int run_synthor(Host& host, const std::vector<std::string>& args);
+
+// Loads one definition file from its first to its last command.
+void load_parameters(Synthor& s, const std::string& name);
+// Carries out one complete, normalised, macro-expanded command read from `file`.
+void parse_tree(Synthor& s, FILE_DEF* file, const std::string& text);
+// The upper-case key word of a command (everything before its first comma).
+std::string get_key_word(Synthor& s, const std::string& text);
+
+}  // namespace synthor

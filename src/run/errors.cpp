@@ -1,0 +1,178 @@
+#include "run/errors.h"
+
+#include "host/cp437.h"
+#include "report/format.h"
+#include "run/program_title.h"
+#include "run/run_ended.h"
+#include "run/synthor.h"
+
+namespace synthor {
+
+const char* level_name(int level) {
+  switch (level) {
+    case kLevelLoad:
+      return "Load Definitions";
+    case kLevelRuntime:
+      return "Runtime";
+    case kLevelInternal:
+      return "Internal";
+    default:
+      return "";
+  }
+}
+
+void add_error_message(Synthor& s, std::string_view text) {
+  std::string row(text);
+  for (char& c : row) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 32 || u > 126) c = ' ';
+  }
+  if (row.size() > kErrorRowWidth) {
+    row.resize(kErrorRowWidth);
+    row[kErrorRowWidth - 1] = cp437::kRightGuillemet;
+  }
+  if (row.empty()) row.assign(1, ' ');
+  for (std::string& slot : s.errors.rows) {
+    if (slot.empty()) {
+      slot = std::move(row);
+      return;
+    }
+  }
+  ++s.errors.overflow;
+  s.errors.rows[kErrorRows - 1] = format("Error Buffer Overflow : (Max %d) : (Reached %u)",
+                                         kErrorRows, kErrorRows + s.errors.overflow);
+}
+
+void add_error(Synthor& s, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = vformat(format, args);
+  va_end(args);
+  add_error_message(s, text);
+}
+
+int used_error_rows(const Synthor& s) {
+  int used = 0;
+  while (used < kErrorRows && !s.errors.rows[used].empty()) ++used;
+  return used;
+}
+
+void show_file_context(Synthor& s) {
+  const FILE_DEF* file = s.files.current_input;
+  if (file == nullptr) return;
+  add_error(s, "File Name  : %s", file->name.c_str());
+  add_error(s, "Line Number: %s",
+            comma_number(static_cast<uint32_t>(file->command_start_line)).c_str());
+  add_error_message(s, "");
+}
+
+void syntax_error(Synthor& s, std::string_view input, int column) {
+  add_error_message(s, "");
+  add_error_message(s, "Syntax error in definition file");
+  if (!s.test_mode()) show_file_context(s);
+  if (!s.errors.syntax_message.empty()) {
+    if (!input.empty()) {
+      add_error(s, "Syntax: %s", s.errors.syntax_message.c_str());
+      add_error(s, "Input : %.*s", static_cast<int>(input.size()), input.data());
+      if (column != 0) {
+        std::string caret(static_cast<size_t>(column) + 8, '-');
+        caret += '^';
+        if (caret.size() > 256) caret.resize(256);
+        add_error_message(s, caret);
+      }
+    } else {
+      add_error_message(s, "Syntax");
+      add_error_message(s, s.errors.syntax_message);
+    }
+  }
+  if (!s.test_mode()) end_run(s, kLevelLoad);
+}
+
+void show_db_context(Synthor& s, std::string_view database, std::string_view field, bool go_on) {
+  if (!database.empty()) {
+    add_error(s, "Database: %.*s", static_cast<int>(database.size()), database.data());
+  }
+  if (!field.empty()) {
+    add_error(s, "   Field: %.*s", static_cast<int>(field.size()), field.data());
+  }
+  if (!go_on) end_run(s, kLevelLoad);
+}
+
+void internal_error(Synthor& s, std::string_view function) {
+  add_error_message(s,
+                    " * * * * * * * * *   I N T E R N A L    E R R O R  * * * * * * * * *");
+  add_error(s, "Occurred in function: %.*s()", static_cast<int>(function.size()),
+            function.data());
+}
+
+void recursion_error(Synthor& s, std::string_view function) {
+  add_error(s, "Reached MAXIMUM function recursion count of %d", 50);
+  add_error(s, "Function Name: %.*s()", static_cast<int>(function.size()), function.data());
+  end_run(s, kLevelRuntime);
+}
+
+namespace {
+
+// The summary that ends a run with an error level. A second summary (after a close failed)
+// finds the File Use Report written already; if the error file is closed by then, it goes to
+// the console.
+[[noreturn]] void error_summary(Synthor& s, int level) {
+  FILE_DEF* channel = s.files.message_channel;
+  if (channel->stream == nullptr) channel = &s.files.console_error;
+  bool error_file = channel != &s.files.console_error;
+  Stream& out = *channel->stream;
+
+  if (s.errors.file_use_report_pending) {
+    s.errors.file_use_report_pending = false;
+    channel->line_count += static_cast<uint32_t>(file_use_report(s, out));
+  }
+  std::string title = format("Error Occurred (level %d) %s", level, level_name(level));
+  channel->line_count += static_cast<uint32_t>(title_line(s, out, title, 7, false));
+
+  std::string rule = repeat_char(s, cp437::kHorizontal, 77);
+  print(out, "%c%s%c\n", cp437::kTopLeft, rule.c_str(), cp437::kTopRight);
+  int used = used_error_rows(s);
+  for (int i = 0; i < used; ++i) {
+    print(out, "%c %-75s %c\n", cp437::kVertical, s.errors.rows[i].c_str(), cp437::kVertical);
+  }
+  print(out, "%c%s%c\n", cp437::kBottomLeft, rule.c_str(), cp437::kBottomRight);
+  channel->line_count += static_cast<uint32_t>(used + 2);
+  if (error_file) out.write("\f");
+
+  close_file(s, nullptr);
+
+  Stream& console = s.host.standard_error();
+  if (error_file) {
+    print(console, " \nError Occurred (level %d)  %s\n\n", level, level_name(level));
+    print(console, "Error file is: %s\n", channel->name.c_str());
+  }
+  console.write("\a");
+  throw RunEnded{level};
+}
+
+}  // namespace
+
+void end_run(Synthor& s, int level) {
+  if (level != kLevelNone) error_summary(s, level);
+  close_file(s, nullptr);
+  throw RunEnded{kLevelNone};
+}
+
+void errorfile_command(Synthor& s, const std::string& command) {
+  size_t comma = command.find(',');
+  std::string name = comma == std::string::npos ? std::string() : command.substr(comma + 1);
+  if (s.errors.error_file_opened) close_file(s, s.files.message_channel);
+  if (name.empty()) {
+    s.errors.syntax_message = "@ERRORFILE, [drive] [path] filename";
+    syntax_error(s, "", 0);
+    return;
+  }
+  FILE_DEF& file = open_file(s, name, "w");
+  s.files.message_channel = &file;
+  s.errors.error_file_opened = true;
+  file.line_count += static_cast<uint32_t>(
+      title_line(s, *file.stream, "**  E R R O R   F I L E  **", 1, true));
+  file.line_count += static_cast<uint32_t>(program_title(s, *file.stream));
+}
+
+}  // namespace synthor

@@ -1,0 +1,47 @@
+#pragma once
+// The error report: messages are stored, not printed, and the summary that ends the run
+// writes them in a box with the error level, which becomes the exit code.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "report/print.h"
+
+namespace synthor {
+
+struct Synthor;
+
+inline constexpr int kErrorRows = 20;
+inline constexpr size_t kErrorRowWidth = 75;
+
+enum ErrorLevel { kLevelNone = 0, kLevelLoad = 1, kLevelRuntime = 2, kLevelInternal = 3 };
+
+struct ErrorState {
+  std::array<std::string, kErrorRows> rows;  // an empty row is free
+  uint32_t overflow = 0;
+  std::string syntax_message;
+  bool file_use_report_pending = true;
+  bool error_file_opened = false;
+};
+
+void add_error_message(Synthor& s, std::string_view text);
+void add_error(Synthor& s, const char* format, ...) SYNTHOR_PRINTF(2, 3);
+// The rows in use, from the first up to the first free one.
+int used_error_rows(const Synthor& s);
+
+void show_file_context(Synthor& s);
+// Stores the syntax error report; ends the run with level 1 unless the active mode is TEST.
+void syntax_error(Synthor& s, std::string_view input, int column);
+// Stores the database and field lines; ends the run with level 1 unless `go_on`.
+void show_db_context(Synthor& s, std::string_view database, std::string_view field, bool go_on);
+void internal_error(Synthor& s, std::string_view function);
+[[noreturn]] void recursion_error(Synthor& s, std::string_view function);
+// Level 0 closes the files and ends a good run; levels 1 to 3 write the error summary first.
+[[noreturn]] void end_run(Synthor& s, int level);
+
+void errorfile_command(Synthor& s, const std::string& command);
+
+const char* level_name(int level);
+
+}  // namespace synthor

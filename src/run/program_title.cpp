@@ -1,0 +1,17 @@
+#include "run/program_title.h"
+
+#include "report/format.h"
+#include "report/print.h"
+
+namespace synthor {
+
+int program_title(Synthor& s, Stream& stream) {
+  return title_line(s, stream, format("%s - (version %s)", kProgramName, kVersion), 2, false);
+}
+
+std::string elapsed_time_text(double seconds) {
+  long long whole = seconds > 0 ? static_cast<long long>(seconds) : 0;
+  return format("%lld:%02lld:%02lld", whole / 3600, whole % 3600 / 60, whole % 60);
+}
+
+}  // namespace synthor

@@ -1,0 +1,36 @@
+#pragma once
+// The context of one run: it owns the state of every subsystem, and every routine reaches
+// that state through it. Nothing else holds mutable state.
+#include "generate/generate_state.h"
+#include "host/host.h"
+#include "language/macros.h"
+#include "language/run_settings.h"
+#include "paths/data_path.h"
+#include "report/status.h"
+#include "run/errors.h"
+#include "run/run_state.h"
+#include "run/tracked_files.h"
+
+namespace synthor {
+
+struct Synthor {
+  explicit Synthor(Host& host);
+  Synthor(const Synthor&) = delete;
+  Synthor& operator=(const Synthor&) = delete;
+
+  Host& host;
+  RunState run;
+  ErrorState errors;
+  FileState files;
+  MacroState macros;
+  RunSettings settings;
+  PathState paths;
+  StatusState status;
+  GenerateState generate;
+
+  bool test_mode() const { return run.active_mode == kModeTest; }
+  // The stream of the status channel.
+  Stream& status_stream();
+};
+
+}  // namespace synthor
