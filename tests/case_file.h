@@ -1,0 +1,53 @@
+#pragma once
+// Whole-program cases as table files. A case is a group of blocks, each headed by a line
+// that begins with "%% ":
+//
+//   %% case a self-include is refused
+//   %% file DEF.DEF              a definition file (relative to C:\WORK, or a full name)
+//   SYNTHOR VERSION 1.01
+//   @INCLUDE FILE, DEF.DEF
+//   %% set dpath D:\DATA         host set-up: cwd, program, dpath, free, steady, input
+//   %% args DEF.DEF              the arguments (default: the first file); "%% args" for none
+//   %% stdout                    expected standard output
+//   %% stderr                    expected standard error
+//   %% output C:\WORK\OUT.DAT    expected content of a file after the run
+//   %% events                    expected file events of the host (opened, created, closed)
+//   %% exit 2
+//
+// Block contents are rendered text (see render.h); files and arguments may use
+// "{{N*text}}" for long repetitions. One-line blocks (set, args, exit) ignore the lines
+// after them, so blank lines may separate cases.
+#include <string>
+#include <vector>
+
+namespace synthor::testing {
+
+struct Block {
+  std::string kind;  // case, file, set, args, stdout, stderr, output, events, exit
+  std::string argument;
+  std::vector<std::string> lines;
+  bool has_content() const;
+  // The content as text: the lines, each with its line end.
+  std::string text() const;
+  void set_text(const std::string& text);
+};
+
+struct Case {
+  std::string name;
+  int line = 0;  // where the case begins in its file
+  std::vector<Block> blocks;
+  const Block* find(const std::string& kind) const;
+};
+
+struct CaseFile {
+  std::string path;
+  std::vector<std::string> preamble;  // comment lines before the first case
+  std::vector<Case> cases;
+};
+
+CaseFile read_case_file(const std::string& path);
+void write_case_file(const CaseFile& file);
+// Every "*.cases" file of a folder, in name order.
+std::vector<std::string> case_files(const std::string& folder);
+
+}  // namespace synthor::testing

@@ -1,0 +1,121 @@
+#include "case_runner.h"
+
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "host/test_host.h"
+#include "render.h"
+#include "run/driver.h"
+
+namespace synthor::testing {
+namespace {
+
+std::vector<std::string> words(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string word;
+  while (in >> word) out.push_back(word);
+  return out;
+}
+
+void apply_setting(TestHost& host, const std::string& setting) {
+  size_t blank = setting.find(' ');
+  std::string key = setting.substr(0, blank);
+  std::string value = blank == std::string::npos ? "" : setting.substr(blank + 1);
+  std::vector<std::string> parts = words(value);
+  if (key == "cwd") {
+    host.set_working_directory(value);
+  } else if (key == "program") {
+    host.set_program_path(value);
+  } else if (key == "dpath") {
+    host.set_dpath(value);
+  } else if (key == "clock") {
+    host.set_clock(std::stoll(value));
+  } else if (key == "free") {
+    host.set_free_bytes(parts.at(0)[0], std::stoull(parts.at(1)));
+  } else if (key == "steady") {
+    std::vector<double> readings;
+    for (const std::string& part : parts) readings.push_back(std::stod(part));
+    host.set_steady_readings(readings);
+  } else if (key == "input") {
+    host.add_console_input(unrender(value));
+  } else if (key == "unmap") {
+    host.unmap_drive(value.at(0));
+  } else if (key == "fail-open") {
+    host.fail_open(value);
+  } else if (key == "fail-close") {
+    host.fail_close(value);
+  } else if (key == "fail-seek") {
+    host.fail_seek(value);
+  } else if (key == "fail-alloc") {
+    host.fail_allocation(parts.at(0), parts.size() > 1 ? std::stoi(parts[1]) : 1);
+  } else {
+    throw std::runtime_error("unknown setting: " + key);
+  }
+}
+
+}  // namespace
+
+CaseResult run_case(const Case& c) {
+  TestHost host;
+  std::vector<std::string> args = {"SYNTHOR"};
+  bool args_given = false;
+  std::string first_file;
+  for (const Block& block : c.blocks) {
+    if (block.kind == "set") {
+      apply_setting(host, block.argument);
+    } else if (block.kind == "file") {
+      host.write_file(block.argument, unrender(expand_repeats(block.text())));
+      if (first_file.empty()) first_file = block.argument;
+    } else if (block.kind == "args") {
+      args_given = true;
+      for (const std::string& word : words(expand_repeats(block.argument))) args.push_back(word);
+    }
+  }
+  if (!args_given && !first_file.empty()) args.push_back(first_file);
+
+  CaseResult result;
+  result.exit_code = run_synthor(host, args);
+  result.standard_output = render(host.captured_output());
+  result.standard_error = render(host.captured_error());
+  for (const Block& block : c.blocks) {
+    if (block.kind != "output") continue;
+    std::optional<std::string> content = host.file_content(block.argument);
+    result.outputs[block.argument] = content ? render(*content) : "(no such file)\n";
+  }
+  for (const std::string& event : host.events()) result.events += render(event + "\n");
+  return result;
+}
+
+void update_case(Case& c, const CaseResult& result) {
+  std::vector<Block> inputs;
+  std::vector<Block> outputs;
+  bool has_events = false;
+  for (const Block& block : c.blocks) {
+    if (block.kind == "file" || block.kind == "set" || block.kind == "args") {
+      inputs.push_back(block);
+    } else if (block.kind == "output") {
+      outputs.push_back(block);
+      outputs.back().set_text(result.outputs.at(block.argument));
+    } else if (block.kind == "events") {
+      has_events = true;
+    }
+  }
+  c.blocks = inputs;
+  Block out{"stdout", "", {}};
+  out.set_text(result.standard_output);
+  Block err{"stderr", "", {}};
+  err.set_text(result.standard_error);
+  c.blocks.push_back(out);
+  c.blocks.push_back(err);
+  for (const Block& block : outputs) c.blocks.push_back(block);
+  if (has_events) {
+    Block events{"events", "", {}};
+    events.set_text(result.events);
+    c.blocks.push_back(events);
+  }
+  c.blocks.push_back(Block{"exit", std::to_string(result.exit_code), {}});
+}
+
+}  // namespace synthor::testing

@@ -1,0 +1,22 @@
+#pragma once
+// Runs one whole-program case in-process on the test host.
+#include <map>
+#include <string>
+
+#include "case_file.h"
+
+namespace synthor::testing {
+
+struct CaseResult {
+  std::string standard_output;  // rendered
+  std::string standard_error;   // rendered
+  std::map<std::string, std::string> outputs;  // rendered content by the names asked for
+  std::string events;
+  int exit_code = 0;
+};
+
+CaseResult run_case(const Case& c);
+// Writes what the run gave into the case's expected blocks.
+void update_case(Case& c, const CaseResult& result);
+
+}  // namespace synthor::testing
