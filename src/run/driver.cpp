@@ -23,6 +23,8 @@ namespace {
 constexpr int32_t kMaxIncludeDepth = 50;
 constexpr size_t kMaxKeyWord = 50;
 
+}  // namespace
+
 void start_up(Synthor& s) {
   Host& host = s.host;
   s.run.start_time = host.calendar_seconds();
@@ -43,6 +45,8 @@ void start_up(Synthor& s) {
   set_macro(s, "BASEPATH", host.working_directory());
   set_default_data_path(s);
 }
+
+namespace {
 
 // Carries out the command in the command buffer, unless it is empty or a comment.
 void carry_out(Synthor& s, FILE_DEF& file) {

@@ -13,6 +13,8 @@ struct FILE_DEF;
 // Runs SYNTHOR with the argument list (the program first) and returns the exit code.
 int run_synthor(Host& host, const std::vector<std::string>& args);
 
+// The start-up state: clock, random seed, status types, built-in macros and data path.
+void start_up(Synthor& s);
 // Loads one definition file from its first to its last command.
 void load_parameters(Synthor& s, const std::string& name);
 // Carries out one complete, normalised, macro-expanded command read from `file`.
