@@ -73,7 +73,9 @@ int get_args(Synthor& s, std::string_view prefix, std::string_view text,
   size_t at = 0;
   int last_column = -1;
   while (at < text.size() && filled < args.size()) {
-    size_t end = item_end(s, text, at, separator);
+    bool unbalanced = false;
+    size_t end = item_end(s, text, at, separator, &unbalanced);
+    if (unbalanced) return -1;
     std::string_view item = text.substr(at, end - at);
     int column = static_cast<int>(at) + width;
     Argument& arg = args[filled];

@@ -55,7 +55,7 @@ void normalise_text(Synthor& s, std::string& text, int options) {
   if (quoted) unbalanced_quotes(s);
 }
 
-size_t item_end(Synthor& s, std::string_view text, size_t from, char separator) {
+size_t item_end(Synthor& s, std::string_view text, size_t from, char separator, bool* unbalanced) {
   bool quoted = false;
   size_t i = from;
   for (; i < text.size(); ++i) {
@@ -68,6 +68,7 @@ size_t item_end(Synthor& s, std::string_view text, size_t from, char separator) 
       return i;
     }
   }
+  if (unbalanced != nullptr) *unbalanced = quoted;
   if (quoted) unbalanced_quotes(s);
   return text.size();
 }

@@ -19,8 +19,10 @@ inline constexpr int kNormaliseRemoveQuotes = 4;
 void normalise_text(Synthor& s, std::string& text, int options);
 
 // The end of the item that begins at `from`: the first separator outside double quotes, or
-// the end of the text. Unbalanced quotes are reported as a syntax error.
-size_t item_end(Synthor& s, std::string_view text, size_t from, char separator);
+// the end of the text. Unbalanced quotes are reported as a syntax error; since that report
+// returns in TEST mode, `unbalanced` (if given) tells the caller it was made.
+size_t item_end(Synthor& s, std::string_view text, size_t from, char separator,
+                bool* unbalanced = nullptr);
 // Where the next item begins: just after the separator that ends the one at `from`.
 size_t next_item(Synthor& s, std::string_view text, size_t from, char separator);
 size_t count_items(Synthor& s, std::string_view text, char separator);

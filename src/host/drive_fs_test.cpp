@@ -1,0 +1,263 @@
+#include "host/drive_fs.h"
+
+#include <gtest/gtest.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace synthor {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Drives C: and D: on two folders of a temporary directory holding:
+//   c/Work/Orders.dat, c/DATA/, c/data/, c/aB/, c/Ab/, c/ab/, d/Base/
+class DriveFileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "drive-fs-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    for (const char* folder : {"c/Work", "c/DATA", "c/data", "c/aB", "c/Ab", "c/ab", "d/Base"}) {
+      fs::create_directories(root_ + "/" + folder);
+    }
+    make_file("c/Work/Orders.dat", "ORDERS\n");
+    files_.map_drive('C', root_ + "/c");
+    files_.map_drive('D', root_ + "/d");
+    files_.set_base_path("C:\\WORK");
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  std::string path(const std::string& relative) const { return root_ + "/" + relative; }
+  void make_file(const std::string& relative, const std::string& content) {
+    std::ofstream(path(relative), std::ios::binary) << content;
+  }
+  std::string content(const std::string& relative) const {
+    std::ifstream file(path(relative), std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+  std::set<std::string> listing(const std::string& relative) const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(path(relative))) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  std::string root_;
+  DriveFileSystem files_;
+};
+
+struct ResolveCase {
+  const char* name;
+  const char* expected;  // relative to the temporary directory; nullptr for no path
+  const char* base = "C:\\WORK";
+};
+
+TEST_F(DriveFileSystemTest, ResolveMapsComponentByComponent) {
+  const ResolveCase cases[] = {
+      {"C:\\WORK\\ORDERS.DAT", "c/Work/Orders.dat"},
+      {"c:\\work", "c/Work"},
+      {"C:/WORK/ORDERS.DAT", "c/Work/Orders.dat"},
+      // What does not exist keeps the program's spelling, and nothing below it is matched.
+      {"C:\\WORK\\NEW\\ORDERS.DAT", "c/Work/NEW/ORDERS.DAT"},
+      // An exact match wins; otherwise the first match in byte order.
+      {"C:\\DATA\\X", "c/DATA/X"},
+      {"C:\\data\\X", "c/data/X"},
+      {"C:\\Data\\X", "c/DATA/X"},
+      {"C:\\AB", "c/Ab"},
+      {"C:\\.\\WORK\\\\\\ORDERS.DAT\\", "c/Work/Orders.dat"},
+      {"C:\\WORK\\..\\DATA", "c/DATA"},
+      {"C:\\..\\..\\WORK", "c/Work"},
+      {"D:\\..\\X", "d/X"},
+      {"C:\\", "c"},
+      {"C:", "c/Work"},
+      // Without a drive: rooted names are on C:, relative ones under the base path.
+      {"\\WORK\\X", "c/Work/X", "D:\\BASE"},
+      {"ORDERS.DAT", "c/Work/Orders.dat"},
+      {"C:ORDERS.DAT", "c/Work/Orders.dat"},
+      {"D:X", "d/Base/X", "D:\\BASE"},
+      {"..\\DATA", "c/DATA"},
+      {"..\\..\\..\\X", "c/X"},
+      {"Q:\\X", nullptr},
+  };
+  for (const ResolveCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " on base " + c.base);
+    files_.set_base_path(c.base);
+    std::optional<std::string> resolved = files_.resolve(c.name);
+    if (c.expected == nullptr) {
+      EXPECT_EQ(resolved, std::nullopt);
+    } else {
+      EXPECT_EQ(resolved, path(c.expected));
+    }
+  }
+}
+
+TEST_F(DriveFileSystemTest, ExistsOnlyForRegularFiles) {
+  const std::pair<const char*, bool> cases[] = {
+      {"C:\\WORK\\ORDERS.DAT", true}, {"C:\\work\\orders.dat", true},  {"C:\\WORK", false},
+      {"C:\\WORK\\NONE.DAT", false},  {"Q:\\WORK\\ORDERS.DAT", false},
+  };
+  for (const auto& [name, expected] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(files_.exists(name), expected);
+  }
+}
+
+TEST_F(DriveFileSystemTest, CreatedFileKeepsTheUpperCaseName) {
+  std::unique_ptr<Stream> out = files_.open("C:\\WORK\\NEW.DAT", "w");
+  ASSERT_NE(out, nullptr);
+  out->write("A\n");
+  EXPECT_TRUE(out->close());
+  EXPECT_EQ(listing("c/Work"), (std::set<std::string>{"NEW.DAT", "Orders.dat"}));
+  EXPECT_EQ(content("c/Work/NEW.DAT"), "A\n");
+}
+
+// Writing to an existing file in another spelling empties that file, not a second one.
+TEST_F(DriveFileSystemTest, WritingReplacesTheExistingFileOfAnySpelling) {
+  std::unique_ptr<Stream> out = files_.open("C:\\WORK\\ORDERS.DAT", "w");
+  ASSERT_NE(out, nullptr);
+  out->write("NEW\n");
+  EXPECT_TRUE(out->close());
+  EXPECT_EQ(listing("c/Work"), std::set<std::string>{"Orders.dat"});
+  EXPECT_EQ(content("c/Work/Orders.dat"), "NEW\n");
+}
+
+TEST_F(DriveFileSystemTest, OpenFails) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\WORK", "r"},  // a folder
+      {"C:\\WORK\\NONE.DAT", "r"}, {"Q:\\X.DAT", "r"},
+      {"Q:\\X.DAT", "w"},          {"C:\\NONE\\X.DAT", "w"},  // folder missing
+  };
+  for (const auto& [name, mode] : cases) {
+    SCOPED_TRACE(std::string(mode) + " " + name);
+    EXPECT_EQ(files_.open(name, mode), nullptr);
+  }
+}
+
+TEST_F(DriveFileSystemTest, TellAndSeekReadAgain) {
+  make_file("c/Work/T.TXT", "AB\r\nCD\n");
+  std::unique_ptr<Stream> in = files_.open("C:\\WORK\\T.TXT", "r");
+  ASSERT_NE(in, nullptr);
+  std::string line;
+  ASSERT_TRUE(in->read_line(line, 255));
+  int64_t second = in->tell();
+  EXPECT_EQ(second, 4);
+  ASSERT_TRUE(in->read_line(line, 255));
+  EXPECT_EQ(line, "CD\n");
+  ASSERT_TRUE(in->seek(0));
+  ASSERT_TRUE(in->read_line(line, 255));
+  EXPECT_EQ(line, "AB\n");
+  ASSERT_TRUE(in->seek(second));
+  ASSERT_TRUE(in->read_line(line, 255));
+  EXPECT_EQ(line, "CD\n");
+  EXPECT_FALSE(in->read_line(line, 255));
+  EXPECT_TRUE(in->close());
+}
+
+struct ReadCase {
+  const char* what;
+  std::string content;
+  size_t max;
+  std::vector<std::string> lines;
+};
+
+TEST_F(DriveFileSystemTest, ReadLine) {
+  const std::string long_line(254, 'x');
+  const ReadCase cases[] = {
+      {"LF and CR LF", "AB\nCD\r\nEF", 255, {"AB\n", "CD\n", "EF"}},
+      {"254 characters and CR LF are one line",
+       long_line + "\r\nNEXT\r\n",
+       255,
+       {long_line + "\n", "NEXT\n"}},
+      {"at most max bytes", "ABCDEF\n", 4, {"ABCD", "EF\n"}},
+      {"max reached just before the line end", long_line + "x\r\n", 255, {long_line + "x", "\n"}},
+      {"a lone CR is kept", "A\rB\nC\r", 255, {"A\rB\n", "C\r"}},
+      {"CR CR LF", "A\r\r\n", 255, {"A\r\n"}},
+      {"empty lines", "\r\n\n", 255, {"\n", "\n"}},
+      {"empty file", "", 255, {}},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    make_file("c/Work/R.TXT", c.content);
+    std::unique_ptr<Stream> in = files_.open("C:\\WORK\\R.TXT", "r");
+    ASSERT_NE(in, nullptr);
+    std::vector<std::string> lines;
+    std::string line;
+    while (in->read_line(line, c.max)) lines.push_back(line);
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(line, "");
+  }
+}
+
+TEST_F(DriveFileSystemTest, RemoveMatchesWithoutRegardToCase) {
+  EXPECT_TRUE(files_.remove("C:\\WORK\\ORDERS.DAT"));
+  EXPECT_FALSE(fs::exists(path("c/Work/Orders.dat")));
+  EXPECT_FALSE(files_.remove("C:\\WORK\\ORDERS.DAT"));
+  EXPECT_FALSE(files_.remove("Q:\\X.DAT"));
+}
+
+TEST_F(DriveFileSystemTest, IdentityIsTheSameForEverySpelling) {
+  make_file("c/Work/Other.dat", "");
+  std::optional<FileIdentity> file = files_.identity("C:\\WORK\\ORDERS.DAT");
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(files_.identity("c:\\work\\.\\data\\..\\orders.dat"), file);
+  EXPECT_EQ(files_.identity("ORDERS.DAT"), file);
+  EXPECT_NE(files_.identity("C:\\WORK\\OTHER.DAT"), file);
+  EXPECT_EQ(files_.identity("C:\\WORK\\NONE.DAT"), std::nullopt);
+  EXPECT_EQ(files_.identity("Q:\\WORK\\ORDERS.DAT"), std::nullopt);
+}
+
+TEST_F(DriveFileSystemTest, FreeSpaceOfTheFolderTheFileIsIn) {
+  struct statvfs vfs;
+  ASSERT_EQ(::statvfs(path("c/Work").c_str(), &vfs), 0);
+  // The file need not exist yet: output files are checked as they are created.
+  std::optional<DiskFree> free = files_.free_space("C:\\WORK\\NEW.DAT");
+  ASSERT_TRUE(free.has_value());
+  EXPECT_EQ(free->sectors_per_unit, 1u);
+  EXPECT_EQ(free->bytes_per_sector, vfs.f_frsize);
+  EXPECT_LE(free->units, vfs.f_blocks);
+  EXPECT_EQ(files_.free_space("C:\\NONE\\X.DAT"), std::nullopt);
+  EXPECT_EQ(files_.free_space("Q:\\X.DAT"), std::nullopt);
+}
+
+// A drive whose root and folder lie on different file systems: /proc has no free blocks.
+TEST_F(DriveFileSystemTest, FreeSpaceIsNotTheDriveRoots) {
+  struct statvfs proc, top;
+  if (::statvfs("/proc", &proc) != 0 || proc.f_bavail != 0 || ::statvfs("/", &top) != 0 ||
+      top.f_bavail == 0) {
+    GTEST_SKIP() << "needs /proc beside a root with free space";
+  }
+  files_.map_drive('E', "/");
+  std::optional<DiskFree> free = files_.free_space("E:\\PROC\\X");
+  ASSERT_TRUE(free.has_value());
+  EXPECT_EQ(free->units, 0u);
+}
+
+TEST(PosixToDriveFormTest, UpperCaseWithBackslashes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/home/ann/work", "C:\\HOME\\ANN\\WORK"},
+      {"/tmp/Mixed.Case-1/x", "C:\\TMP\\MIXED.CASE-1\\X"},
+      {"/", "C:\\"},
+  };
+  for (const auto& [posix, expected] : cases) {
+    SCOPED_TRACE(posix);
+    EXPECT_EQ(posix_to_drive_form(posix), expected);
+  }
+}
+
+}  // namespace
+}  // namespace synthor
