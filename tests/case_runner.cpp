@@ -43,7 +43,7 @@ void apply_setting(TestHost& host, const std::string& setting) {
   } else if (key == "unmap") {
     host.unmap_drive(value.at(0));
   } else if (key == "fail-open") {
-    host.fail_open(value);
+    host.fail_open(parts.at(0), parts.size() > 1 ? std::stoi(parts[1]) : 0);
   } else if (key == "fail-close") {
     host.fail_close(value);
   } else if (key == "fail-seek") {

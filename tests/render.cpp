@@ -87,24 +87,23 @@ std::string unrender(std::string_view text) {
 }
 
 std::string expand_repeats(std::string_view text) {
-  std::string out;
-  size_t at = 0;
+  // Innermost first, so that repetitions nest.
+  std::string out(text);
   while (true) {
-    size_t open = text.find("{{", at);
-    if (open == std::string_view::npos) break;
-    size_t star = text.find('*', open);
-    size_t close = text.find("}}", open);
-    if (star == std::string_view::npos || close == std::string_view::npos || star > close) break;
-    out.append(text.substr(at, open - at));
-    int count = std::stoi(std::string(text.substr(open + 2, star - open - 2)));
-    std::string unit(text.substr(star + 1, close - star - 1));
+    size_t close = out.find("}}");
+    if (close == std::string::npos) break;
+    size_t open = out.rfind("{{", close);
+    size_t star = open == std::string::npos ? std::string::npos : out.find('*', open);
+    if (star == std::string::npos || star > close) break;
+    int count = std::stoi(out.substr(open + 2, star - open - 2));
+    std::string unit = out.substr(star + 1, close - star - 1);
     for (size_t n = unit.find("\\n"); n != std::string::npos; n = unit.find("\\n", n + 1)) {
       unit.replace(n, 2, "\n");
     }
-    for (int i = 0; i < count; ++i) out += unit;
-    at = close + 2;
+    std::string repeated;
+    for (int i = 0; i < count; ++i) repeated += unit;
+    out.replace(open, close + 2 - open, repeated);
   }
-  out.append(text.substr(at));
   return out;
 }
 

@@ -129,7 +129,15 @@ std::unique_ptr<Stream> TestHost::open_file(const std::string& full_name,
                                             const std::string& mode) {
   bool reading = !mode.empty() && mode[0] == 'r';
   record((reading ? "open r " : "create ") + full_name);
-  if (fail_open_.count(full_name)) return nullptr;
+  auto failing = fail_open_.find(full_name);
+  if (failing != fail_open_.end()) {
+    int& nth = failing->second;
+    if (nth == 0) return nullptr;
+    if (nth > 0 && --nth == 0) {
+      nth = -1;  // only that one open fails
+      return nullptr;
+    }
+  }
   std::unique_ptr<Stream> inner = files_.open(full_name, mode);
   if (!inner) return nullptr;
   return std::make_unique<RecordedStream>(*this, full_name, std::move(inner));

@@ -40,7 +40,8 @@ class TestHost : public Host {
   void add_console_input(std::string line) { input_.push_back(std::move(line)); }
   void set_terminal(ConsoleStream stream, bool terminal) { terminal_[stream] = terminal; }
   // Failures on demand, by full name as the program holds it.
-  void fail_open(const std::string& full_name) { fail_open_.insert(full_name); }
+  // The n-th open (from 1) of the name fails; 0 makes every open fail.
+  void fail_open(const std::string& full_name, int nth = 0) { fail_open_[full_name] = nth; }
   void fail_close(const std::string& full_name) { fail_close_.insert(full_name); }
   void fail_seek(const std::string& full_name) { fail_seek_.insert(full_name); }
   // The n-th allocation (from 1) of the given kind fails.
@@ -94,7 +95,7 @@ class TestHost : public Host {
   std::map<char, uint64_t> free_bytes_;
   std::deque<std::string> input_;
   std::map<ConsoleStream, bool> terminal_;
-  std::set<std::string> fail_open_;
+  std::map<std::string, int> fail_open_;
   std::set<std::string> fail_close_;
   std::set<std::string> fail_seek_;
   std::map<std::string, int, std::less<>> fail_allocation_;

@@ -1,0 +1,149 @@
+// The built program run as a subprocess in a temporary folder, so the real host is tested
+// whole: drive-letter names, case-insensitive matching, "/" in names, the program path.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace synthor::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// "/tmp/x" as the program names it: "C:\TMP\X".
+std::string drive_form(const fs::path& path) {
+  std::string out = "C:";
+  for (char c : path.string()) {
+    out += c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return out;
+}
+
+class Binary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "synthor-run-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = fs::canonical(pattern);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  void write(const std::string& name, const std::string& text) {
+    fs::create_directories((folder_ / name).parent_path());
+    std::ofstream(folder_ / name, std::ios::binary) << text;
+  }
+
+  Outcome run(const std::vector<std::string>& args, const char* epoch = nullptr) {
+    fs::path out = folder_ / ".stdout";
+    fs::path err = folder_ / ".stderr";
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::chdir(folder_.c_str()) != 0) ::_exit(127);
+      if (!std::freopen(out.c_str(), "wb", stdout) || !std::freopen(err.c_str(), "wb", stderr)) {
+        ::_exit(127);
+      }
+      ::setenv("TZ", "UTC", 1);
+      ::unsetenv("DPATH");
+      if (epoch != nullptr) {
+        ::setenv("SOURCE_DATE_EPOCH", epoch, 1);
+      } else {
+        ::unsetenv("SOURCE_DATE_EPOCH");
+      }
+      std::vector<char*> argv = {const_cast<char*>(SYNTHOR_BINARY)};
+      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      ::execv(SYNTHOR_BINARY, argv.data());
+      ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    Outcome outcome;
+    outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.out = slurp(out);
+    outcome.err = slurp(err);
+    fs::remove(out);
+    fs::remove(err);
+    return outcome;
+  }
+
+  fs::path folder_;
+};
+
+bool ends_with(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST_F(Binary, FindsFilesWhateverTheCaseAndSlashes) {
+  write("Defs/Main.def", "synthor version 1.01\n@include file, defs/COMMON.DEF\n@PROCESS,SYNTAX\n");
+  write("Defs/common.def", "SYNTHOR VERSION 1.01\n");
+  Outcome outcome = run({"defs/MAIN.DEF"});
+  EXPECT_EQ(0, outcome.exit_code) << outcome.err;
+  EXPECT_TRUE(ends_with(outcome.err, "No errors detected\n"));
+  EXPECT_NE(outcome.out.find(drive_form(folder_ / "DEFS" / "MAIN.DEF")), std::string::npos);
+  EXPECT_NE(outcome.out.find(drive_form(folder_ / "DEFS" / "COMMON.DEF")), std::string::npos);
+
+  Outcome absolute = run({(folder_ / "defs" / "main.def").string()});
+  EXPECT_EQ(0, absolute.exit_code) << absolute.err;
+}
+
+TEST_F(Binary, CreatesOutputFilesWithTheUpperCaseName) {
+  write("def.def", "SYNTHOR VERSION 1.01\n@ERRORFILE, out/run.err\n@FOO\n");
+  fs::create_directory(folder_ / "out");
+  Outcome outcome = run({"def.def"}, "1767268800");
+  EXPECT_EQ(1, outcome.exit_code);
+  std::string name = drive_form(folder_ / "OUT" / "RUN.ERR");
+  EXPECT_TRUE(ends_with(outcome.err, " \nError Occurred (level 1)  Load Definitions\n\n"
+                                     "Error file is: " + name + "\n\a"));
+  ASSERT_TRUE(fs::exists(folder_ / "out" / "RUN.ERR"));
+  std::string report = slurp(folder_ / "out" / "RUN.ERR");
+  EXPECT_NE(report.find("Created 2026.01.01 at 12:00:00"), std::string::npos);
+  EXPECT_NE(report.find("Unknown file command: @FOO"), std::string::npos);
+}
+
+TEST_F(Binary, ProgramPathAndBasePathAreDriveNames) {
+  write("def.def",
+        "SYNTHOR VERSION 1.01\n@STATUSFILE, run.sts\n@ECHO, <PROGRAMNAME>|<PROGRAMPATH>|<BASEPATH>\n"
+        "@PROCESS, SYNTAX\n");
+  Outcome outcome = run({"def.def"});
+  EXPECT_EQ(0, outcome.exit_code) << outcome.err;
+  fs::path binary = fs::canonical(SYNTHOR_BINARY);
+  std::string expected = "ECHO: " + drive_form(binary.filename()).substr(2) + "|" +
+                         drive_form(binary.parent_path()) + "|" + drive_form(folder_) + "\n";
+  EXPECT_NE(slurp(folder_ / "RUN.STS").find(expected), std::string::npos) << expected;
+}
+
+TEST_F(Binary, OtherDriveLettersNameNothing) {
+  write("def.def", "SYNTHOR VERSION 1.01\n@ERRORFILE, Q:\\RUN.ERR\n");
+  Outcome outcome = run({"def.def"});
+  EXPECT_EQ(2, outcome.exit_code);
+  EXPECT_NE(outcome.err.find("Cannot open file for WRITE (w)"), std::string::npos);
+}
+
+TEST_F(Binary, ReadsCarriageReturnLineEnds) {
+  write("def.def", "SYNTHOR VERSION 1.01\r\n@PROCESS,\r\n SYNTAX\r\n");
+  Outcome outcome = run({"def.def"});
+  EXPECT_EQ(0, outcome.exit_code) << outcome.err;
+  EXPECT_NE(outcome.out.find("          3\xB3INPUT \xB3" "Closed"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace synthor::testing
