@@ -71,7 +71,7 @@ class PosixStream : public Stream {
   bool close() override {
     FILE* file = file_;
     file_ = nullptr;
-    return std::fclose(file) == 0;
+    return file != nullptr && std::fclose(file) == 0;
   }
 
  private:

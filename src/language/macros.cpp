@@ -24,7 +24,9 @@ MACRO_DEF* find_macro(Synthor& s, const std::string& name) {
 
 }  // namespace
 
-void set_macro(Synthor& s, std::string_view name, std::string_view value) {
+void set_macro(Synthor& s, std::string_view name, std::string_view given_value) {
+  // A copy first: the value may be a view of another macro's value, which may move below.
+  std::string value(given_value);
   std::string key = upper_case(name);
   MACRO_DEF* macro = find_macro(s, key);
   if (macro == nullptr) {
@@ -32,7 +34,7 @@ void set_macro(Synthor& s, std::string_view name, std::string_view value) {
     s.macros.macros.push_back(MACRO_DEF{key, std::string()});
     macro = &s.macros.macros.back();
   }
-  macro->value.assign(value);
+  macro->value = std::move(value);
 }
 
 const std::string& macro_value(Synthor& s, std::string_view name) {

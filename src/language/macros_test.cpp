@@ -47,6 +47,13 @@ TEST_F(MacrosTest, SetMacroCreatesOnceAndChangesTheValue) {
   EXPECT_EQ(macro_value(s, "SECOND"), "");
 }
 
+// The new macro's value may be a view of an old one's, which moves as the list grows.
+TEST_F(MacrosTest, SetMacroCopiesAValueTakenFromAnotherMacro) {
+  for (int i = 0; i < 40; ++i) set_macro(s, "M" + std::to_string(i), "value " + std::to_string(i));
+  set_macro(s, "NEW", macro_value(s, "M7"));
+  EXPECT_EQ(macro_value(s, "NEW"), "value 7");
+}
+
 TEST_F(MacrosTest, RemoveMacroUnlinksOnlyThatOne) {
   set_macro(s, "A", "1");
   set_macro(s, "B", "2");

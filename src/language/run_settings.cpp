@@ -101,7 +101,7 @@ void drive_free_command(Synthor& s, const std::string& command) {
   if (megabytes > 3000) {
     show_file_context(s);
     add_error_message(
-        s, "Can only have a maximum of 3000 MBytes of Drive Free (3,135,728,000 bytes)");
+        s, "Can only have a maximum of 3000 MBytes of Drive Free (3,145,728,000 bytes)");
     end_run(s, kLevelLoad);
   }
   if (megabytes < 1) {

@@ -205,7 +205,7 @@ TEST_F(RunSettingsTest, DriveFreeRefusals) {
   };
   const Case cases[] = {
       {"@DRIVEFREE,D,3001",
-       "Can only have a maximum of 3000 MBytes of Drive Free (3,135,728,000 bytes)"},
+       "Can only have a maximum of 3000 MBytes of Drive Free (3,145,728,000 bytes)"},
       {"@DRIVEFREE,D,0", "Can only have a minimum of 1 MByte of Drive Free"},
       {"@DRIVEFREE,D,-5", "Can only have a minimum of 1 MByte of Drive Free"},
       {"@DRIVEFREE,1,5", "Can only set DRIVE FREE for drives A: to Z:"},

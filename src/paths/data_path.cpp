@@ -54,7 +54,8 @@ std::optional<std::string> candidate_under(const std::string& path, const Relati
     cut = slash;
   }
   if (name.up > 0 && cut == 0) return std::nullopt;
-  std::string candidate = path.substr(0, cut) + "\\";
+  std::string candidate = path.substr(0, cut);
+  if (candidate.back() != '\\') candidate += '\\';  // a root such as "C:\" has its own
   if (!name.rest.empty()) candidate += name.rest + "\\";
   return candidate + name.file;
 }

@@ -451,6 +451,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "DPATH: C:\\WORK\\OUT\\A.DAT\n",
                    {}},
         OutputCase{"DriveUsedAsWritten", "C:\\WORK", "E:A.DAT", "E:A.DAT", "", {}},
+        OutputCase{"BasePathIsARoot", "C:\\", "A.DAT", "C:\\A.DAT", "DPATH: C:\\A.DAT\n", {}},
         OutputCase{"RootedOnTheBaseDrive", "D:\\HOME", "\\OUT\\A.DAT", "D:\\OUT\\A.DAT", "", {}},
         OutputCase{"StepUp",
                    "C:\\WORK\\PROJ",
