@@ -23,7 +23,15 @@ inline constexpr char kDoubleTopRight = '\xBB';     // ╗
 inline constexpr char kDoubleVertical = '\xBA';     // ║
 inline constexpr char kDoubleBottomLeft = '\xC8';   // ╚
 inline constexpr char kDoubleBottomRight = '\xBC';  // ╝
-inline constexpr char kRightGuillemet = '\xAF';     // »
+inline constexpr char kDoubleSideTopLeft = '\xD6';      // ╓
+inline constexpr char kDoubleSideTopRight = '\xB7';     // ╖
+inline constexpr char kDoubleSideBottomLeft = '\xD3';   // ╙
+inline constexpr char kDoubleSideBottomRight = '\xBD';  // ╜
+inline constexpr char kDoubleRuleTopLeft = '\xD5';      // ╒
+inline constexpr char kDoubleRuleTopRight = '\xB8';     // ╕
+inline constexpr char kDoubleRuleBottomLeft = '\xD4';   // ╘
+inline constexpr char kDoubleRuleBottomRight = '\xBE';  // ╛
+inline constexpr char kRightGuillemet = '\xAF';         // »
 }  // namespace cp437
 
 // The UTF-8 form of one byte above 127.

@@ -121,11 +121,11 @@ void macro_command(Synthor& s, const std::string& command) {
 
 void macro_out_command(Synthor& s, const std::string& command) {
   s.errors.syntax_message = "@MACRO OUT, name";
-  size_t first = command.find(',');
-  std::string name = first == std::string::npos ? std::string() : command.substr(first + 1);
+  size_t at = argument_start(command);
+  std::string name = command.substr(at);
   size_t other = name.find(',');
   if (other != std::string::npos) {
-    syntax_error(s, command, static_cast<int>(first + 1 + other));
+    syntax_error(s, command, static_cast<int>(at + other));
     return;
   }
   remove_macro(s, name);

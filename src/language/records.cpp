@@ -1,5 +1,6 @@
 #include "language/records.h"
 
+#include "host/cp437.h"
 #include "run/synthor.h"
 
 namespace synthor {
@@ -9,9 +10,12 @@ bool allocation_refused(Synthor& s, std::string_view kind) {
 }
 
 void out_of_memory(Synthor& s, std::string_view name, size_t size) {
-  add_error(s, "%c%s%c", '\xC9', std::string(52, '\xCD').c_str(), '\xBB');
-  add_error(s, "%c%13s%s%14s%c", '\xBA', "", "O U T   O F   M E M O R Y", "", '\xBA');
-  add_error(s, "%c%s%c", '\xC8', std::string(52, '\xCD').c_str(), '\xBC');
+  using namespace cp437;
+  std::string rule(52, kDoubleHorizontal);
+  add_error(s, "%c%s%c", kDoubleTopLeft, rule.c_str(), kDoubleTopRight);
+  add_error(s, "%c%13s%s%14s%c", kDoubleVertical, "", "O U T   O F   M E M O R Y", "",
+            kDoubleVertical);
+  add_error(s, "%c%s%c", kDoubleBottomLeft, rule.c_str(), kDoubleBottomRight);
   add_error(s, "Tried to allocate %.*s (%zu)", static_cast<int>(name.size()), name.data(), size);
   end_run(s, kLevelRuntime);
 }

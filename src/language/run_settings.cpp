@@ -13,12 +13,6 @@ namespace {
 constexpr uint64_t kAlwaysEnough = 3200000000ull;
 constexpr uint32_t kMegabyte = 1048576;
 
-// The position just after the first comma, or the end of a command without one.
-int after_comma(const std::string& command) {
-  size_t comma = command.find(',');
-  return static_cast<int>(comma == std::string::npos ? command.size() : comma + 1);
-}
-
 uint64_t saturating_product(uint64_t a, uint64_t b) {
   if (a != 0 && b > UINT64_MAX / a) return UINT64_MAX;
   return a * b;
@@ -60,9 +54,9 @@ void check_disk_free(Synthor& s, const FILE_DEF& file) {
 
 void random_seed_command(Synthor& s, const std::string& command) {
   s.errors.syntax_message = "New Random seed does not have a value";
-  int at = after_comma(command);
-  if (static_cast<size_t>(at) >= command.size()) {
-    syntax_error(s, command, at);
+  size_t at = argument_start(command);
+  if (at >= command.size()) {
+    syntax_error(s, command, static_cast<int>(at));
     return;
   }
   long long value = std::strtoll(command.c_str() + at, nullptr, 10);
@@ -75,14 +69,14 @@ void project_command(Synthor& s, const std::string& command) {
     end_run(s, kLevelLoad);
   }
   s.settings.project_allowed = false;
-  int at = after_comma(command);
-  if (static_cast<size_t>(at) >= command.size()) {
+  size_t at = argument_start(command);
+  if (at >= command.size()) {
     s.errors.syntax_message = "@PROJECT, text";
     add_error_message(s, "Missing PROJECT text");
-    syntax_error(s, command, at);
+    syntax_error(s, command, static_cast<int>(at));
     return;
   }
-  std::string title = command.substr(static_cast<size_t>(at));
+  std::string title = command.substr(at);
   normalise_text(s, title, kNormaliseRemoveQuotes);
   s.settings.project_title = std::move(title);
 }

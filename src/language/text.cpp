@@ -132,6 +132,11 @@ void check_name(Synthor& s, std::string_view name) {
   }
 }
 
+size_t argument_start(std::string_view command) {
+  size_t comma = command.find(',');
+  return comma == std::string_view::npos ? command.size() : comma + 1;
+}
+
 std::string text_before(std::string_view text, char character) {
   size_t at = text.find(character);
   return at == std::string_view::npos ? std::string() : std::string(text.substr(0, at));

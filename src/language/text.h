@@ -33,6 +33,9 @@ int check_literal(Synthor& s, std::string_view element, char delimiter);
 // Returns only when the name is valid: a letter, then letters, digits and "_".
 void check_name(Synthor& s, std::string_view name);
 
+// Where the arguments of a command begin: just after its first comma, or its end.
+size_t argument_start(std::string_view command);
+
 std::string text_before(std::string_view text, char character);
 std::string text_after(std::string_view text, char character);
 // Appends so that the destination holds at most `limit` characters.

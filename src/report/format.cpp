@@ -11,15 +11,20 @@ struct TitleStyle {
   char top_left, horizontal, top_right, side, bottom_left, bottom_right;
 };
 
+using namespace cp437;
+
 constexpr TitleStyle kStyles[kTitleStyles] = {
-    {'\xDA', '\xC4', '\xBF', '\xB3', '\xC0', '\xD9'},  // single line
-    {'\xC9', '\xCD', '\xBB', '\xBA', '\xC8', '\xBC'},  // double line
-    {'\xD6', '\xC4', '\xB7', '\xBA', '\xD3', '\xBD'},  // double sides, single top and bottom
-    {'\xD5', '\xCD', '\xB8', '\xB3', '\xD4', '\xBE'},  // single sides, double top and bottom
-    {'\xB0', '\xB0', '\xB0', '\xB0', '\xB0', '\xB0'},  // light shade
-    {'\xB1', '\xB1', '\xB1', '\xB1', '\xB1', '\xB1'},  // medium shade
-    {'\xB2', '\xB2', '\xB2', '\xB2', '\xB2', '\xB2'},  // dark shade
-    {'\xDB', '\xDB', '\xDB', '\xDB', '\xDB', '\xDB'},  // full block
+    {kTopLeft, kHorizontal, kTopRight, kVertical, kBottomLeft, kBottomRight},
+    {kDoubleTopLeft, kDoubleHorizontal, kDoubleTopRight, kDoubleVertical, kDoubleBottomLeft,
+     kDoubleBottomRight},
+    {kDoubleSideTopLeft, kHorizontal, kDoubleSideTopRight, kDoubleVertical,
+     kDoubleSideBottomLeft, kDoubleSideBottomRight},
+    {kDoubleRuleTopLeft, kDoubleHorizontal, kDoubleRuleTopRight, kVertical,
+     kDoubleRuleBottomLeft, kDoubleRuleBottomRight},
+    {kLightShade, kLightShade, kLightShade, kLightShade, kLightShade, kLightShade},
+    {kMediumShade, kMediumShade, kMediumShade, kMediumShade, kMediumShade, kMediumShade},
+    {kDarkShade, kDarkShade, kDarkShade, kDarkShade, kDarkShade, kDarkShade},
+    {kFullBlock, kFullBlock, kFullBlock, kFullBlock, kFullBlock, kFullBlock},
 };
 
 bool is_white(char c) { return c == ' ' || (c >= 9 && c <= 13); }

@@ -1,5 +1,6 @@
 #include "report/status.h"
 
+#include "host/cp437.h"
 #include "language/args.h"
 #include "language/text.h"
 #include "report/format.h"
@@ -56,13 +57,8 @@ const TypeEntry kStatusTypes[] = {
       {"RESULTLINE", 64}}},
 };
 
-constexpr char kSpinner[6] = {'\xB1', '\xB2', '\xDB', '\xB2', '\xB1', '\xB0'};
-
-// The position just after the first comma, or the end of a command without one.
-size_t after_comma(const std::string& command) {
-  size_t comma = command.find(',');
-  return comma == std::string::npos ? command.size() : comma + 1;
-}
+constexpr char kSpinner[6] = {cp437::kMediumShade, cp437::kDarkShade,   cp437::kFullBlock,
+                              cp437::kDarkShade,   cp437::kMediumShade, cp437::kLightShade};
 
 }  // namespace
 
@@ -164,7 +160,7 @@ void echo_command(Synthor& s, const std::string& command) {
 
 void echo_process_command(Synthor& s, const std::string& command) {
   s.errors.syntax_message = "@ECHO PROCESS, SHOW | HIDE";
-  size_t at = after_comma(command);
+  size_t at = argument_start(command);
   if (at >= command.size()) {
     syntax_error(s, command, static_cast<int>(at));
     return;

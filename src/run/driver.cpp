@@ -202,8 +202,7 @@ void process_command(Synthor& s, FILE_DEF*, const std::string& command) {
     end_run(s, kLevelLoad);
   }
   s.run.process_seen = true;
-  size_t comma = command.find(',');
-  size_t at = comma == std::string::npos ? command.size() : comma + 1;
+  size_t at = argument_start(command);
   if (at >= command.size()) {
     syntax_error(s, command, static_cast<int>(at));
     return;

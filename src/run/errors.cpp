@@ -1,6 +1,7 @@
 #include "run/errors.h"
 
 #include "host/cp437.h"
+#include "language/text.h"
 #include "report/format.h"
 #include "run/program_title.h"
 #include "run/run_ended.h"
@@ -159,8 +160,7 @@ void end_run(Synthor& s, int level) {
 }
 
 void errorfile_command(Synthor& s, const std::string& command) {
-  size_t comma = command.find(',');
-  std::string name = comma == std::string::npos ? std::string() : command.substr(comma + 1);
+  std::string name = command.substr(argument_start(command));
   if (s.errors.error_file_opened) close_file(s, s.files.message_channel);
   if (name.empty()) {
     s.errors.syntax_message = "@ERRORFILE, [drive] [path] filename";
