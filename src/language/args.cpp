@@ -4,6 +4,7 @@
 #include <cctype>
 #include <limits>
 
+#include "language/records.h"
 #include "language/text.h"
 #include "run/synthor.h"
 
@@ -103,7 +104,7 @@ int get_args(Synthor& s, std::string_view prefix, std::string_view text,
           break;
         }
         case kArgText:
-          arg.text = std::string(item);
+          arg.text = copy_text(s, item);
           break;
         case kArgYesNo:
           if (item == "YES" || item == "TRUE" || item == "Y" || item == "T") {

@@ -93,7 +93,7 @@ bool replace_macros(Synthor& s, std::string& text) {
   }
   if (length > kMaxCommandLength) {
     add_error_message(s, "MACRO REPLACEMENT: Command line length is too long");
-    add_error(s, "Max length %zu, reached %zu", kMaxCommandLength, length);
+    add_error(s, "Max length %d, reached %zu", static_cast<int>(kMaxCommandLength), length);
     end_run(s, kLevelLoad);
   }
   text = std::move(result);

@@ -16,37 +16,44 @@ void out_of_memory(Synthor& s, std::string_view name, size_t size) {
   add_error(s, "%c%13s%s%14s%c", kDoubleVertical, "", "O U T   O F   M E M O R Y", "",
             kDoubleVertical);
   add_error(s, "%c%s%c", kDoubleBottomLeft, rule.c_str(), kDoubleBottomRight);
-  add_error(s, "Tried to allocate %.*s (%zu)", static_cast<int>(name.size()), name.data(), size);
+  add_error(s, "Tried to allocate %s (%u)", std::string(name).c_str(),
+            static_cast<unsigned>(size));
   end_run(s, kLevelRuntime);
 }
 
 std::string get_text_line(Synthor& s, size_t size, const char* text) {
-  if (size == 0) {
-    if (text == nullptr) {
-      internal_error(s, "get_text_line");
-      add_error_message(s, "Neither size nor text specified");
-      end_run(s, kLevelInternal);
-    }
-    size = std::char_traits<char>::length(text);
+  if (size == 0 && text == nullptr) {
+    internal_error(s, "get_text_line");
+    add_error_message(s, "Neither size nor text specified");
+    end_run(s, kLevelInternal);
   }
-  size_t request = std::max<size_t>(size + 1, 2);
-  if (allocation_refused(s, "TEXT")) out_of_memory(s, "TEXT", request);
+  if (size == 0) return copy_text(s, text);
   std::string out;
+  if (allocation_refused(s, "TEXT")) out_of_memory(s, "TEXT", size + 1);
   try {
     out.reserve(size);
     if (text != nullptr) out = text;
   } catch (const std::bad_alloc&) {
-    out_of_memory(s, "TEXT", request);
+    out_of_memory(s, "TEXT", size + 1);
   }
   return out;
+}
+
+std::string copy_text(Synthor& s, std::string_view text) {
+  size_t request = std::max<size_t>(text.size() + 1, 2);
+  if (allocation_refused(s, "TEXT")) out_of_memory(s, "TEXT", request);
+  try {
+    return std::string(text);
+  } catch (const std::bad_alloc&) {
+    out_of_memory(s, "TEXT", request);
+  }
 }
 
 VAL_DEF& append_value(Synthor& s, ValueList& list, std::string_view label,
                       std::string_view text) {
   std::string kind = std::string(label) + " - VAL_DEF";
   if (allocation_refused(s, kind)) out_of_memory(s, kind, sizeof(VAL_DEF));
-  std::string copy(text);
-  if (allocation_refused(s, "TEXT")) out_of_memory(s, "TEXT", std::max<size_t>(text.size() + 1, 2));
+  std::string copy = copy_text(s, text);
   try {
     list.push_back(VAL_DEF{std::move(copy), 0});
   } catch (const std::bad_alloc&) {

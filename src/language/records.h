@@ -39,6 +39,8 @@ std::unique_ptr<T> allocate(Synthor& s, std::string_view kind) {
 
 // A new text: with size 0 a copy of `text`, else an empty text with room for `size`.
 std::string get_text_line(Synthor& s, size_t size, const char* text);
+// A copy of the text, as get_text_line with size 0.
+std::string copy_text(Synthor& s, std::string_view text);
 // Appends a copy of the text at the end of the list; `label` names the list.
 VAL_DEF& append_value(Synthor& s, ValueList& list, std::string_view label, std::string_view text);
 

@@ -69,8 +69,7 @@ std::string base_path(Synthor& s) { return macro_value(s, "BASEPATH"); }
 // "\NAME" on the drive of the base path.
 std::string on_base_drive(Synthor& s, std::string_view name) {
   std::string base = base_path(s);
-  return format("%c:%.*s", base.empty() ? 'C' : base[0], static_cast<int>(name.size()),
-                name.data());
+  return format("%c:%s", base.empty() ? 'C' : base[0], std::string(name).c_str());
 }
 
 }  // namespace
@@ -145,8 +144,7 @@ std::string make_output_path(Synthor& s, std::string_view name) {
   std::optional<std::string> full = candidate_under(base, split_relative(name));
   if (!full) {
     // Stepping above the root would leave only a folder to open as the file.
-    add_error(s, "Output file name goes above the root: %.*s", static_cast<int>(name.size()),
-              name.data());
+    add_error(s, "Output file name goes above the root: %s", std::string(name).c_str());
     add_error(s, "Base path: %s", base.c_str());
     end_run(s, kLevelRuntime);
   }

@@ -69,6 +69,7 @@ void add_show_level(Synthor& s, STATUS_DEF& type, const char* name, int32_t valu
 void build_status_types(Synthor& s) {
   s.status.types.clear();
   for (const TypeEntry& entry : kStatusTypes) {
+    if (allocation_refused(s, "STATUS_DEF")) out_of_memory(s, "STATUS_DEF", sizeof(STATUS_DEF));
     s.status.types.push_back(STATUS_DEF{entry.name, entry.word, {}});
     for (const LevelEntry& level : entry.levels) {
       add_show_level(s, s.status.types.back(), level.name, level.value);
@@ -108,7 +109,8 @@ void status_message_command(Synthor& s, const std::string& command) {
     end_run(s, kLevelLoad);
   }
   // Levels are added as integers: a level named twice counts twice.
-  uint32_t setting = 0;
+  int32_t& setting = s.status.settings[type->word];
+  setting = 0;
   const std::string& list = args[2].text;
   size_t at = 0;
   while (at < list.size()) {
@@ -126,10 +128,10 @@ void status_message_command(Synthor& s, const std::string& command) {
       add_error(s, "Unknown @STATUS MESSAGE value: %s", level.c_str());
       end_run(s, kLevelLoad);
     }
-    setting += static_cast<uint32_t>(found->number);
+    setting = static_cast<int32_t>(static_cast<uint32_t>(setting) +
+                                   static_cast<uint32_t>(found->number));
     at = end < list.size() ? end + 1 : end;
   }
-  s.status.settings[type->word] = static_cast<int32_t>(setting);
 }
 
 void status_file_command(Synthor& s, const std::string& command) {

@@ -162,6 +162,15 @@ INSTANTIATE_TEST_SUITE_P(
                         "Input : @STATUSMESSAGE,FILENAME", std::string(23, '-') + "^"}}));
 
 // Unforced steps show every 11th count; the character is the one at count modulo 6.
+// The setting is cleared first and levels count as they are found, so an unknown level leaves
+// the sum of the levels before it (which decides the traces of the closing summary).
+TEST_F(StatusTest, UnknownLevelLeavesTheLevelsFoundBeforeIt) {
+  start();
+  s.status.settings[kFileName] = kFileClose;
+  EXPECT_EQ(ends([&] { status_message_command(s, "@STATUSMESSAGE,FILENAME,OPEN+LINES"); }), 1);
+  EXPECT_EQ(s.status.settings[kFileName], kFileOpen);
+}
+
 TEST_F(StatusTest, UnforcedStepsShowEveryEleventhCount) {
   for (int i = 0; i < 10; ++i) show_progress(s, false);
   EXPECT_EQ(host.captured_error(), "");

@@ -175,7 +175,7 @@ std::string get_key_word(Synthor& s, const std::string& text) {
   }
   size_t length = std::min(text.find(','), text.size());
   if (length >= kMaxKeyWord) {
-    add_error(s, "Key word is too long - max %zu", kMaxKeyWord);
+    add_error(s, "Key word is too long - max %d", static_cast<int>(kMaxKeyWord));
     s.errors.syntax_message = "@key-word, value [, value ... ]";
     syntax_error(s, text, static_cast<int>(kMaxKeyWord) + 1);
     length = kMaxKeyWord;

@@ -40,8 +40,9 @@ void add_error_message(Synthor& s, std::string_view text) {
     }
   }
   ++s.errors.overflow;
-  s.errors.rows[kErrorRows - 1] = format("Error Buffer Overflow : (Max %d) : (Reached %u)",
-                                         kErrorRows, kErrorRows + s.errors.overflow);
+  s.errors.rows[kErrorRows - 1] =
+      format("Error Buffer Overflow : (Max %d) : (Reached %d)", kErrorRows,
+             kErrorRows + static_cast<int>(s.errors.overflow));
 }
 
 void add_error(Synthor& s, const char* format, ...) {
@@ -74,7 +75,7 @@ void syntax_error(Synthor& s, std::string_view input, int column) {
   if (!s.errors.syntax_message.empty()) {
     if (!input.empty()) {
       add_error(s, "Syntax: %s", s.errors.syntax_message.c_str());
-      add_error(s, "Input : %.*s", static_cast<int>(input.size()), input.data());
+      add_error(s, "Input : %s", std::string(input).c_str());
       if (column != 0) {
         std::string caret(static_cast<size_t>(column) + 8, '-');
         caret += '^';
@@ -91,10 +92,10 @@ void syntax_error(Synthor& s, std::string_view input, int column) {
 
 void show_db_context(Synthor& s, std::string_view database, std::string_view field, bool go_on) {
   if (!database.empty()) {
-    add_error(s, "Database: %.*s", static_cast<int>(database.size()), database.data());
+    add_error(s, "Database: %s", std::string(database).c_str());
   }
   if (!field.empty()) {
-    add_error(s, "   Field: %.*s", static_cast<int>(field.size()), field.data());
+    add_error(s, "   Field: %s", std::string(field).c_str());
   }
   if (!go_on) end_run(s, kLevelLoad);
 }
@@ -102,13 +103,12 @@ void show_db_context(Synthor& s, std::string_view database, std::string_view fie
 void internal_error(Synthor& s, std::string_view function) {
   add_error_message(s,
                     " * * * * * * * * *   I N T E R N A L    E R R O R  * * * * * * * * *");
-  add_error(s, "Occurred in function: %.*s()", static_cast<int>(function.size()),
-            function.data());
+  add_error(s, "Occurred in function: %s()", std::string(function).c_str());
 }
 
 void recursion_error(Synthor& s, std::string_view function) {
   add_error(s, "Reached MAXIMUM function recursion count of %d", 50);
-  add_error(s, "Function Name: %.*s()", static_cast<int>(function.size()), function.data());
+  add_error(s, "Function Name: %s()", std::string(function).c_str());
   end_run(s, kLevelRuntime);
 }
 

@@ -10,8 +10,8 @@ int program_title(Synthor& s, Stream& stream) {
 }
 
 std::string elapsed_time_text(double seconds) {
-  long long whole = seconds > 0 ? static_cast<long long>(seconds) : 0;
-  return format("%lld:%02lld:%02lld", whole / 3600, whole % 3600 / 60, whole % 60);
+  int whole = seconds > 0 ? static_cast<int>(seconds) : 0;
+  return format("%d:%02d:%02d", whole / 3600, whole % 3600 / 60, whole % 60);
 }
 
 }  // namespace synthor

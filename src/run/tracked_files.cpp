@@ -6,6 +6,7 @@
 #include "host/cp437.h"
 #include "language/comments.h"
 #include "language/macros.h"
+#include "language/records.h"
 #include "language/run_settings.h"
 #include "language/text.h"
 #include "paths/data_path.h"
@@ -157,8 +158,8 @@ FILE_DEF& open_file(Synthor& s, std::string_view given_name, std::string_view gi
   }
   std::string mode(given_mode);
   if (name.size() > kMaxFileNameLength) {
-    add_error(s, "File name too long. Max length %zu, found %zu", kMaxFileNameLength,
-              name.size());
+    add_error(s, "File name too long. Max length %d, found %d",
+              static_cast<int>(kMaxFileNameLength), static_cast<int>(name.size()));
     add_error(s, "File : %s", name.c_str());
     end_run(s, kLevelLoad);
   }
@@ -172,14 +173,14 @@ FILE_DEF& open_file(Synthor& s, std::string_view given_name, std::string_view gi
   if (mode.size() > kMaxModeLength) {
     add_error_message(s, "File operation too long");
     add_error(s, "File : %s", name.c_str());
-    add_error(s, "MAX  : %zu", kMaxModeLength);
-    add_error(s, "Found: %zu - '%s'", mode.size(), mode.c_str());
+    add_error(s, "MAX  : %d", static_cast<int>(kMaxModeLength));
+    add_error(s, "Found: %d - '%s'", static_cast<int>(mode.size()), mode.c_str());
     end_run(s, kLevelInternal);
   }
   std::string full_name = reading ? find_input_file(s, name) : make_output_path(s, name);
   check_not_open(s, name, full_name, writing);
 
-  s.files.files.push_back(std::make_unique<FILE_DEF>());
+  s.files.files.push_back(allocate<FILE_DEF>(s, "FILE_DEF"));
   FILE_DEF& file = *s.files.files.back();
   file.name = full_name;
   file.mode = mode;
@@ -252,7 +253,7 @@ bool read_file(Synthor& s, FILE_DEF& file) {
     add_error(s, "File Name  : %s", file.name.c_str());
     add_error(s, "Line Number: %s", comma_number(file.line_count).c_str());
     add_error_message(s, "");
-    add_error(s, "Input line too long. Max length %zu", kLineReadLimit + 1);
+    add_error(s, "Input line too long. Max length %d", static_cast<int>(kLineReadLimit + 1));
     end_run(s, kLevelLoad);
   }
   if (end != std::string::npos) raw.resize(end);
@@ -289,7 +290,8 @@ bool read_command(Synthor& s, FILE_DEF& file) {
     length += file.line_buffer.size();
     if (length > kMaxCommandLength) {
       add_error_message(s, "Command line length is too long");
-      add_error(s, "Max length %zu, reached %zu", kMaxCommandLength, length);
+      add_error(s, "Max length %d, reached %d", static_cast<int>(kMaxCommandLength),
+                static_cast<int>(length));
       end_run(s, kLevelLoad);
     }
     append_text(command, file.line_buffer, kMaxCommandLength);
