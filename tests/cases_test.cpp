@@ -16,6 +16,8 @@ struct CaseRef {
   std::string name;
 };
 
+void PrintTo(const CaseRef& ref, std::ostream* os) { *os << ref.path << ": " << ref.name; }
+
 std::string test_name(const std::string& path, const std::string& name) {
   std::string stem = path.substr(path.rfind('/') + 1);
   stem = stem.substr(0, stem.rfind('.'));
