@@ -84,6 +84,16 @@ size_t count_items(Synthor& s, std::string_view text, char separator) {
   return count;
 }
 
+std::vector<std::string> split_items(Synthor& s, std::string_view text, char separator) {
+  std::vector<std::string> items;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = item_end(s, text, at, separator);
+    items.emplace_back(text.substr(at, end - at));
+    at = end < text.size() ? end + 1 : end;
+  }
+  return items;
+}
+
 int check_literal(Synthor& s, std::string_view element, char delimiter) {
   size_t last = element.empty() ? 0 : element.size() - 1;
   size_t last_quote = 0;

@@ -4,6 +4,7 @@
 // or a backslash.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace synthor {
 
@@ -26,6 +27,8 @@ size_t item_end(Synthor& s, std::string_view text, size_t from, char separator,
 // Where the next item begins: just after the separator that ends the one at `from`.
 size_t next_item(Synthor& s, std::string_view text, size_t from, char separator);
 size_t count_items(Synthor& s, std::string_view text, char separator);
+// The items of the text in order, as count_items counts them.
+std::vector<std::string> split_items(Synthor& s, std::string_view text, char separator);
 
 // 0 when the element (which begins with a double quote) is one complete quoted literal,
 // else the position where the delimiter is missing (a message is stored).

@@ -97,12 +97,7 @@ void add_data_path(Synthor& s, std::string path) {
 }
 
 void add_data_path_list(Synthor& s, std::string_view list) {
-  size_t at = 0;
-  while (at < list.size()) {
-    size_t end = item_end(s, list, at, ';');
-    add_data_path(s, std::string(list.substr(at, end - at)));
-    at = end < list.size() ? end + 1 : end;
-  }
+  for (std::string& path : split_items(s, list, ';')) add_data_path(s, std::move(path));
 }
 
 void set_default_data_path(Synthor& s) {
@@ -153,9 +148,7 @@ std::string make_output_path(Synthor& s, std::string_view name) {
 }
 
 void list_data_path(Synthor& s) {
-  Stream& out = s.status_stream();
-  s.files.status_channel->line_count +=
-      static_cast<uint32_t>(title_line(s, out, "Data Path List", 2, false));
+  status_title(s, "Data Path List", 2, false);
   int number = 0;
   for (const DPATH_DEF& entry : s.paths.entries) {
     status_print(s, 1, "%3d) %s\n", ++number, entry.path.c_str());

@@ -63,6 +63,10 @@ int title_line(Synthor& s, Stream& stream, std::string_view text, int style, boo
   return date_line ? 5 : 4;
 }
 
+void status_title(Synthor& s, std::string_view text, int style, bool date_line) {
+  count_status_lines(s, title_line(s, s.status_stream(), text, style, date_line));
+}
+
 std::string repeat_char(Synthor& s, char character, int count) {
   if (count > kMaxMessageLength) {
     internal_error(s, "repeat_char");

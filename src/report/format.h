@@ -19,6 +19,8 @@ inline constexpr int kMaxMessageLength = 8192;
 // Writes a title block (blank line, top frame, centred text, optional date line, bottom
 // frame) and returns its number of lines, 4 or 5.
 int title_line(Synthor& s, Stream& stream, std::string_view text, int style, bool date_line);
+// A title block on the status channel, its lines counted.
+void status_title(Synthor& s, std::string_view text, int style, bool date_line);
 // A text of `count` copies of the character.
 std::string repeat_char(Synthor& s, char character, int count);
 // "1,234,567".

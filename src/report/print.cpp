@@ -40,6 +40,10 @@ void status_print(Synthor& s, int lines, const char* format, ...) {
   va_start(args, format);
   s.status_stream().write(vformat(format, args));
   va_end(args);
+  count_status_lines(s, lines);
+}
+
+void count_status_lines(Synthor& s, int lines) {
   s.files.status_channel->line_count += static_cast<uint32_t>(lines);
 }
 

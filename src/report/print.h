@@ -17,6 +17,8 @@ std::string format(const char* format, ...) SYNTHOR_PRINTF(1, 2);
 void print(Stream& stream, const char* format, ...) SYNTHOR_PRINTF(2, 3);
 // To the status channel; `lines` is added to its line counter.
 void status_print(Synthor& s, int lines, const char* format, ...) SYNTHOR_PRINTF(3, 4);
+// Adds lines written to the status channel to its line counter.
+void count_status_lines(Synthor& s, int lines);
 // To the console's standard error stream (title, progress, echo, bell).
 void console_print(Synthor& s, const char* format, ...) SYNTHOR_PRINTF(2, 3);
 

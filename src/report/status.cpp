@@ -5,7 +5,6 @@
 #include "language/text.h"
 #include "report/format.h"
 #include "report/print.h"
-#include "run/program_title.h"
 #include "run/synthor.h"
 
 namespace synthor {
@@ -111,11 +110,7 @@ void status_message_command(Synthor& s, const std::string& command) {
   // Levels are added as integers: a level named twice counts twice.
   int32_t& setting = s.status.settings[type->word];
   setting = 0;
-  const std::string& list = args[2].text;
-  size_t at = 0;
-  while (at < list.size()) {
-    size_t end = item_end(s, list, at, '+');
-    std::string level = list.substr(at, end - at);
+  for (const std::string& level : split_items(s, args[2].text, '+')) {
     const VAL_DEF* found = nullptr;
     for (const VAL_DEF& candidate : type->levels) {
       if (candidate.text == level) {
@@ -130,7 +125,6 @@ void status_message_command(Synthor& s, const std::string& command) {
     }
     setting = static_cast<int32_t>(static_cast<uint32_t>(setting) +
                                    static_cast<uint32_t>(found->number));
-    at = end < list.size() ? end + 1 : end;
   }
 }
 
@@ -142,11 +136,9 @@ void status_file_command(Synthor& s, const std::string& command) {
     return;
   }
   if (s.files.status_channel != &s.files.console_output) close_file(s, s.files.status_channel);
-  FILE_DEF& file = open_file(s, command.substr(comma + 1), "w");
+  FILE_DEF& file =
+      open_report_file(s, command.substr(comma + 1), "**  S T A T U S   F I L E  **");
   s.files.status_channel = &file;
-  file.line_count +=
-      static_cast<uint32_t>(title_line(s, *file.stream, "**  S T A T U S   F I L E  **", 1, true));
-  file.line_count += static_cast<uint32_t>(program_title(s, *file.stream));
   console_print(s, "  \nUsing STATUS file: %s\n", file.name.c_str());
 }
 

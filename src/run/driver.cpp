@@ -69,17 +69,15 @@ void summary_of_run(Synthor& s) {
       generate_records(s);
       print_field_data_statistics(s);
       print_statistics(s, *s.files.status_channel);
-      s.files.status_channel->line_count +=
-          static_cast<uint32_t>(file_use_report(s, s.status_stream()));
+      count_status_lines(s, file_use_report(s, s.status_stream()));
       std::string count = comma_number(s.generate.records_created);
-      status_print(s, 0, "%s\n", repeat_char(s, '-', kScreenWidth).c_str());
-      status_print(s, 2, "%s %s\n", count.c_str(), "Records Created");
+      status_print(s, 1, "%s\n", repeat_char(s, '-', kScreenWidth).c_str());
+      status_print(s, 1, "%s %s\n", count.c_str(), "Records Created");
       if (status_file) print(out, "%s %-67s\n", count.c_str(), "Records Created");
       break;
     }
     case kModeSyntax:
-      s.files.status_channel->line_count +=
-          static_cast<uint32_t>(file_use_report(s, s.status_stream()));
+      count_status_lines(s, file_use_report(s, s.status_stream()));
       break;
     case kModeTest:
       reset_counters(s);

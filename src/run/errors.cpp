@@ -3,7 +3,6 @@
 #include "host/cp437.h"
 #include "language/text.h"
 #include "report/format.h"
-#include "run/program_title.h"
 #include "run/run_ended.h"
 #include "run/synthor.h"
 
@@ -167,12 +166,8 @@ void errorfile_command(Synthor& s, const std::string& command) {
     syntax_error(s, "", 0);
     return;
   }
-  FILE_DEF& file = open_file(s, name, "w");
-  s.files.message_channel = &file;
+  s.files.message_channel = &open_report_file(s, name, "**  E R R O R   F I L E  **");
   s.errors.error_file_opened = true;
-  file.line_count += static_cast<uint32_t>(
-      title_line(s, *file.stream, "**  E R R O R   F I L E  **", 1, true));
-  file.line_count += static_cast<uint32_t>(program_title(s, *file.stream));
 }
 
 }  // namespace synthor

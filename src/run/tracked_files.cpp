@@ -1,6 +1,5 @@
 #include "run/tracked_files.h"
 
-#include <algorithm>
 #include <cctype>
 
 #include "host/cp437.h"
@@ -36,9 +35,7 @@ const char* direction(const FILE_DEF& file) { return file.is_input() ? "READ" : 
 // A file event as a title block on the status channel. A long name is cut so that the title
 // fits its frame rather than stopping the run.
 void file_event_title(Synthor& s, const std::string& text) {
-  std::string title = text.substr(0, kMaxTitleLength);
-  s.files.status_channel->line_count +=
-      static_cast<uint32_t>(title_line(s, s.status_stream(), title, 2, false));
+  status_title(s, std::string_view(text).substr(0, kMaxTitleLength), 2, false);
 }
 
 void progress_line(Synthor& s, const std::string& text) {
@@ -100,28 +97,19 @@ int close_one(Synthor& s, FILE_DEF& file) {
 // over a file that this run reads, whatever name reaches it.
 void check_not_open(Synthor& s, const std::string& name, const std::string& full_name,
                     bool for_output) {
+  std::optional<FileIdentity> target =
+      for_output ? s.host.identity(full_name) : std::optional<FileIdentity>();
   for (const auto& record : s.files.files) {
-    if (record->name != full_name) continue;
+    bool same_input = target && record->is_input() && record->identity == target;
+    if (record->name != full_name && !same_input) continue;
     if (record->status == FileStatus::kPaused) {
       add_error(s, "File already open and paused: %s", name.c_str());
-      end_run(s, kLevelRuntime);
-    }
-    if (record->status != FileStatus::kClosed) {
+    } else if (record->status != FileStatus::kClosed) {
       add_error(s, "File already open: %s", name.c_str());
-      end_run(s, kLevelRuntime);
-    }
-  }
-  if (!for_output) return;
-  std::optional<FileIdentity> target = s.host.identity(full_name);
-  if (!target) return;
-  for (const auto& record : s.files.files) {
-    if (!record->is_input() || record->identity != target) continue;
-    if (record->status == FileStatus::kPaused) {
-      add_error(s, "File already open and paused: %s", name.c_str());
-    } else if (record->status == FileStatus::kClosed) {
+    } else if (same_input) {
       add_error(s, "Cannot write to an INPUT file: %s", name.c_str());
     } else {
-      add_error(s, "File already open: %s", name.c_str());
+      continue;  // a closed file may be opened again
     }
     end_run(s, kLevelRuntime);
   }
@@ -304,6 +292,13 @@ bool read_command(Synthor& s, FILE_DEF& file) {
                  command.c_str());
   }
   return !file.line_buffer.empty();
+}
+
+FILE_DEF& open_report_file(Synthor& s, std::string_view name, std::string_view title) {
+  FILE_DEF& file = open_file(s, name, "w");
+  file.line_count += static_cast<uint32_t>(title_line(s, *file.stream, title, 1, true));
+  file.line_count += static_cast<uint32_t>(program_title(s, *file.stream));
+  return file;
 }
 
 void pause_file(Synthor& s, FILE_DEF& file) {

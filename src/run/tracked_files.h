@@ -74,6 +74,9 @@ void close_file(Synthor& s, FILE_DEF* file);
 bool read_file(Synthor& s, FILE_DEF& file);
 // Assembles the next command into the command buffer; true when a further command follows.
 bool read_command(Synthor& s, FILE_DEF& file);
+// Opens an error or status file: the file, its framed title with the date line and the
+// program title, their lines counted.
+FILE_DEF& open_report_file(Synthor& s, std::string_view name, std::string_view title);
 void pause_file(Synthor& s, FILE_DEF& file);
 void reopen_file(Synthor& s, FILE_DEF& file);
 // Writes the File Use Report and returns the number of lines written.
