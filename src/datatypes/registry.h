@@ -1,13 +1,76 @@
 #pragma once
-// The field data types and their request protocol.
+// The field data types: a constant table of value generators reached through one request
+// protocol, the parse of a field data specification into its elements, and the value and
+// size of a whole specification.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "datatypes/field_spec.h"
+#include "datatypes/workers.h"
 
 namespace synthor {
 
 struct Synthor;
 
-// The start-up check of the field data type table.
+inline constexpr size_t kMaxElementValue = 255;
+inline constexpr size_t kMaxSpecValue = 2047;
+inline constexpr const char* kCheckMarker = "@@TYPE@CHECK@@";
+
+// Positions in the table, counted from 1 as element kinds are.
+enum FieldDataKind : int32_t {
+  kChoiceType = 1,
+  kCountType = 2,
+  kCountSetType = 3,
+  kDateTimeType = 4,
+  kIntegerType = 5,
+  kProjectType = 6,
+  kTableType = 7,
+  kTextType = 8,
+};
+
+struct FieldDataType;
+// A request routine: answers one numbered request with a text that stays valid until the
+// next request.
+using RequestFunction = std::string_view (*)(Synthor& s, const FieldDataType& type,
+                                             std::string_view params, int request, int length);
+
+struct FieldDataType {
+  const char* name;
+  const char* description;
+  const char* syntax;
+  ParseFunction parse;
+  WorkFunction work;
+  RequestFunction request;
+};
+
+// The table in its order (CHOICE first).
+std::span<const FieldDataType> field_data_types();
+
+// The request routine that every type of the table has: name, syntax, the empty statistics
+// line, the check marker, and check, value and size through the type's worker; "e1" for any
+// other request. Keeps the current syntax message.
+std::string_view standard_request(Synthor& s, const FieldDataType& type, std::string_view params,
+                                  int request, int length);
+// A request to the type at a position counted from 0.
+std::string_view field_data_request(Synthor& s, int position, std::string_view params,
+                                    int request, int length);
+
+// The start-up check of the table; a type that breaks the protocol ends the run (level 3).
 void check_field_data_types(Synthor& s);
-// The "Field Data Statistics" after a run.
+void check_field_data_types(Synthor& s, std::span<const FieldDataType> table);
+
+// Parses spec.text into its elements; outside TEST a fault ends the run.
+void field_data_syntax(Synthor& s, FieldSpec& spec);
+// The value of a specification, at most `length` (and 2047) characters, into `out`.
+void specification_value(Synthor& s, FieldSpec& spec, int32_t length, std::string& out);
+// The size of a specification in a field of `field_size`, or -1 after reporting.
+int32_t specification_size(Synthor& s, FieldSpec& spec, int32_t field_size);
+
+// The "Field Data Statistics" on the status channel.
 void print_field_data_statistics(Synthor& s);
+// The description of the type at a position counted from 0.
+const char* field_data_description(int position);
 
 }  // namespace synthor

@@ -1,10 +1,15 @@
 #include "run/dispatch.h"
 
+#include "datatypes/date_commands.h"
 #include "language/macros.h"
 #include "language/run_settings.h"
+#include "lists/choice_lists.h"
+#include "lists/counters.h"
+#include "lists/table_files.h"
 #include "paths/data_path.h"
 #include "report/status.h"
 #include "run/errors.h"
+#include "schema/definitions.h"
 
 namespace synthor {
 namespace {
@@ -16,19 +21,32 @@ void plain(Synthor& s, FILE_DEF*, const std::string& command) {
 }
 
 constexpr CommandEntry kCommands[] = {
+    {"@CHOICE", plain<choice_command>},
+    {"@COUNT", plain<count_command>},
+    {"@COUNTSET", plain<countset_command>},
+    {"@DATABASE", plain<database_command>},
     {"@DATAPATH", plain<data_path_command>},
+    {"@DATE", plain<date_command>},
     {"@DRIVEFREE", plain<drive_free_command>},
     {"@ECHO", plain<echo_command>},
     {"@ECHOPROCESS", plain<echo_process_command>},
     {"@ERRORFILE", plain<errorfile_command>},
+    {"@FIELDDATA", plain<field_data_command>},
+    {"@FIELDPF-KEY", plain<field_pf_key_command>},
+    {"@FIELDSF-KEY", plain<field_sf_key_command>},
+    {"@FIELDKEY", plain<field_key_command>},
+    {"@GENERATE", plain<generate_command>},
     {"@INCLUDEFILE", include_file_command},
     {"@MACRO", plain<macro_command>},
     {"@MACROOUT", plain<macro_out_command>},
+    {"@ORDER", plain<order_command>},
     {"@PROCESS", process_command},
     {"@PROJECT", plain<project_command>},
     {"@RANDOMSEED", plain<random_seed_command>},
     {"@STATUSFILE", plain<status_file_command>},
     {"@STATUSMESSAGE", plain<status_message_command>},
+    {"@TABLEFILE", plain<table_file_command>},
+    {"@TIME", plain<time_command>},
 };
 
 }  // namespace

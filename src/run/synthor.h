@@ -1,15 +1,18 @@
 #pragma once
 // The context of one run: it owns the state of every subsystem, and every routine reaches
 // that state through it. Nothing else holds mutable state.
+#include "datatypes/datatype_state.h"
 #include "generate/generate_state.h"
 #include "host/host.h"
 #include "language/macros.h"
 #include "language/run_settings.h"
+#include "lists/list_state.h"
 #include "paths/data_path.h"
 #include "report/status.h"
 #include "run/errors.h"
 #include "run/run_state.h"
 #include "run/tracked_files.h"
+#include "schema/schema_state.h"
 
 namespace synthor {
 
@@ -26,6 +29,9 @@ struct Synthor {
   RunSettings settings;
   PathState paths;
   StatusState status;
+  ListState lists;
+  DataTypeState datatypes;
+  SchemaState schema;
   GenerateState generate;
 
   bool test_mode() const { return run.active_mode == kModeTest; }
