@@ -22,6 +22,12 @@ inline constexpr int32_t kFileClose = 4;
 inline constexpr int32_t kFileLine = 16;
 inline constexpr int32_t kCommandLine = 32;
 inline constexpr int32_t kResultLine = 64;
+// Levels of the LOADDATABASE setting.
+inline constexpr int32_t kDatabaseLoadLevel = 1;
+inline constexpr int32_t kDatabaseLayoutLevel = 2;
+inline constexpr int32_t kDatabaseOrderLevel = 4;
+inline constexpr int32_t kFieldLoadLevel = 8;
+inline constexpr int32_t kDatabaseDetailLevel = 16;
 // Levels of the SHOWSETTING setting.
 inline constexpr int32_t kDataPathLevel = 1;
 inline constexpr int32_t kDateTimeLevel = 2;

@@ -1,0 +1,79 @@
+#include "schema/schema_listings.h"
+
+#include "report/format.h"
+#include "report/print.h"
+#include "run/synthor.h"
+
+namespace synthor {
+namespace {
+
+std::string count_text(int32_t number) { return comma_number(static_cast<uint32_t>(number)); }
+
+void database_block(Synthor& s, const DB_DEF& db, int depth) {
+  std::string prefix = repeat_char(s, '>', depth);
+  const char* p = prefix.c_str();
+  status_print(s, 1, "%s\n", repeat_char(s, '-', kScreenWidth).c_str());
+  status_print(s, 1, "%s   Database: %s\n", p, db.name.c_str());
+  if (db.generate_count != 0) {
+    status_print(s, 1, "%s   Generate: %s Records\n", p, comma_number(db.generate_count).c_str());
+  }
+  status_print(s, 1, "%s        Key: %s\n", p, db.key_field->name.c_str());
+  for (const auto& field : db.fields) {
+    const char* name = field->name.c_str();
+    switch (field->kind) {
+      case kDataField:
+        if (!field->has_condition()) status_print(s, 1, "%s       Data: %s\n", p, name);
+        break;
+      case kPrimaryKeyField:
+        status_print(s, 1, "%s      P-Key: %s\n", p, name);
+        status_print(s, 1, "%s  reference: %s;%s\n", p, field->ref_db->name.c_str(),
+                     field->ref_key->name.c_str());
+        status_print(s, 1, "%s   generate: %s to %s Records\n", p, count_text(field->min).c_str(),
+                     count_text(field->max).c_str());
+        break;
+      case kSecondaryKeyField:
+        status_print(s, 1, "%s      S-Key: %s\n", p, name);
+        status_print(s, 1, "%s        ref: %s;%s\n", p, field->ref_db->name.c_str(),
+                     field->ref_key->name.c_str());
+        break;
+      default:
+        break;
+    }
+  }
+  for (const auto& field : db.fields) {
+    if (field->kind != kDataField || !field->has_condition()) continue;
+    status_print(s, 1, "%s  Cond Data: %s\n", p, field->cond_text.c_str());
+    status_print(s, 1, "%s        ref: %s\n", p, field->cond_field->name.c_str());
+  }
+  int number = 0;
+  for (const FIELD_DEF* field : db.output_order) {
+    status_print(s, 1, "%s  Order %3d: %s\n", p, ++number, field->name.c_str());
+  }
+  for (const DB_ORDER_DEF& child : db.children) database_block(s, *child.db, depth + 1);
+}
+
+void list_children(Synthor& s, const DB_DEF& db, int depth, int& line) {
+  for (const DB_ORDER_DEF& child : db.children) {
+    std::string prefix = format("%3d)", ++line) + std::string(static_cast<size_t>(depth) * 3, ' ');
+    status_print(s, 1, "%s %s\n", prefix.c_str(), child.db->name.c_str());
+    list_children(s, *child.db, depth + 1, line);
+  }
+}
+
+}  // namespace
+
+void list_database_details(Synthor& s) {
+  status_title(s, "Data Base Details", 2, false);
+  for (const DB_DEF* db : s.schema.execution_order) database_block(s, *db, 0);
+}
+
+void list_execution_order(Synthor& s) {
+  status_title(s, "Data Base Relationship / Execution Order", 2, false);
+  int line = 0;
+  for (const DB_DEF* db : s.schema.execution_order) {
+    status_print(s, 1, "%3d) %s\n", ++line, db->name.c_str());
+    list_children(s, *db, 1, line);
+  }
+}
+
+}  // namespace synthor

@@ -1,0 +1,19 @@
+#include "schema/schema_state.h"
+
+namespace synthor {
+
+DB_DEF* find_database(SchemaState& schema, std::string_view name) {
+  for (auto& db : schema.databases) {
+    if (db->name == name) return db.get();
+  }
+  return nullptr;
+}
+
+FIELD_DEF* find_field(const DB_DEF& db, std::string_view name) {
+  for (const auto& field : db.fields) {
+    if (field->name == name) return field.get();
+  }
+  return nullptr;
+}
+
+}  // namespace synthor
