@@ -46,8 +46,8 @@ struct ConditionItem {
 
 // The operands of a condition, by cond_type.
 struct ConditionOperands {
-  int32_t data_flag = 0;          // DATA 1 (a value is present), NODATA 0 (it is empty)
-  CHOICE_DEF* choice = nullptr;   // CHOICE: the named choice list
+  int32_t data_flag = 0;             // DATA 1 (a value is present), NODATA 0 (it is empty)
+  CHOICE_DEF* choice = nullptr;      // CHOICE: the named choice list
   std::vector<ConditionItem> items;  // VALUE: the items in written order
 };
 
@@ -55,8 +55,8 @@ struct FIELD_DEF {
   int32_t value_count = 0;  // records in which the field had a value
   int32_t kind = 0;         // FieldKind
   std::string name;
-  int32_t size = 0;     // KEY and DATA: 1 to 512; foreign keys take their KEY's size
-  int32_t percent = 0;  // DATA: 0 to 100; PF-KEY: chance of a child group; KEY: 100
+  int32_t size = 0;                 // KEY and DATA: 1 to 512; foreign keys take their KEY's size
+  int32_t percent = 0;              // DATA: 0 to 100; PF-KEY: chance of a child group; KEY: 100
   FIELD_DEF* cond_field = nullptr;  // the DATA field the condition reads
   int32_t cond_trigger = 0;         // ConditionTrigger
   // As written ("name;condition"); after check_schema only the condition field's name.
@@ -98,7 +98,7 @@ struct DB_DEF {
   uint32_t generate_count = 0;  // top-level databases only
   int32_t data_count = 0;
   std::vector<std::unique_ptr<FIELD_DEF>> fields;  // definition order
-  std::vector<FIELD_DEF*> output_order;  // the fields a record writes, in order
+  std::vector<FIELD_DEF*> output_order;            // the fields a record writes, in order
   FIELD_DEF* key_field = nullptr;
   int32_t fk_count = 0;
   int32_t pf_count = 0;

@@ -31,8 +31,7 @@ void check_size(Synthor& s, FIELD_DEF& field) {
   int32_t total = specification_size(s, field.data_spec, field.size);
   if (total < 0) field_failure(s, field);
   if (total > field.size) {
-    add_error(s, "Total data type sizes (%d) are greater than field size (%d)", total,
-              field.size);
+    add_error(s, "Total data type sizes (%d) are greater than field size (%d)", total, field.size);
     field_failure(s, field);
   }
 }
@@ -77,7 +76,7 @@ bool starts_with(std::string_view text, std::string_view prefix) {
 }
 
 [[noreturn]] void condition_failure(Synthor& s, const FIELD_DEF& field, const char* message,
-                       const std::string& condition) {
+                                    const std::string& condition) {
   add_error_message(s, message);
   add_error(s, "Condition: %s", condition.c_str());
   field_failure(s, field);
