@@ -236,6 +236,12 @@ void generate_command(Synthor& s, const std::string& command) {
       end_run(s, kLevelLoad);
     }
   }
+  // A negative count would be read as some four thousand million records.
+  if (args[2].number < 0) {
+    load_error(s, true, "GENERATE record count cannot be negative");
+    add_error(s, "Found: %d", args[2].number);
+    end_run(s, kLevelLoad);
+  }
   std::unique_ptr<GENERATE_DEF> entry = allocate<GENERATE_DEF>(s, "GENERATE_DEF");
   entry->name = name;
   entry->records = args[2].number;
