@@ -2,6 +2,7 @@
 // A context that loads a small definition, checks and orders its schema, and checks the
 // invariants every ordered schema must hold.
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 

@@ -85,6 +85,21 @@ TEST_F(ValidationTest, ChoiceConditionFindsAListDeclaredAnywhere) {
   EXPECT_EQ(list, field("A", "G").cond_values.choice);
 }
 
+TEST_F(ValidationTest, AFieldOfAnImpossibleKindIsAnInternalError) {
+  DB_DEF owner;
+  owner.name = "DB";
+  owner.fields.push_back(std::make_unique<FIELD_DEF>());
+  owner.fields[0]->name = "F";
+  owner.fields[0]->kind = 9;
+  s.schema.current = &owner;
+  EXPECT_EQ(1, ends([&] { db_basic_check(s, owner); }));
+  EXPECT_EQ((std::vector<std::string>{
+                " * * * * * * * * *   I N T E R N A L    E R R O R  * * * * * * * * *",
+                "Occurred in function: db_basic_check()", "Unknown FIELD TYPE: 9", "Database: DB",
+                "   Field: F"}),
+            rows());
+}
+
 struct ItemRow {
   const char* item;
   int32_t kind;  // 0: refused with `messages`
