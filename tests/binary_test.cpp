@@ -156,8 +156,8 @@ TEST_F(Binary, TestModeReadsPipedInputLineByLine) {
   // A CR LF line end, a line beyond the console's 255 characters, a last line without a line
   // end.
   std::string long_entry = "\"" + std::string(253, 'B') + "\"";
-  Outcome outcome = run({"test.def"}, nullptr,
-                        "nosuch;1\r\n" + long_entry + "+nosuch;1\n=\n\"end\"");
+  Outcome outcome =
+      run({"test.def"}, nullptr, "nosuch;1\r\n" + long_entry + "+nosuch;1\n=\n\"end\"");
   EXPECT_EQ(0, outcome.exit_code) << outcome.err;
   std::string box = "\n\xDA" + std::string(77, '\xC4') + "\xBF\n\xB3 " +
                     "Unknown FIELD data type: NOSUCH" + std::string(44, ' ') + " \xB3\n\xC0" +

@@ -58,10 +58,9 @@ TEST_F(TestModeTest, MessagesLeftFromLoadingShowAfterTheFirstEntry) {
 TEST_F(TestModeTest, NoTypedEntryEndsTheRun) {
   set_macro(s, "BIG", std::string(5000, 'x'));
   const char* const kEntries[] = {
-      "<nosuch>",        "a<b",      "<BIG><BIG>",  "\"abc",  "abc\"",
-      "\"a\"++\"b\"",    "+",        ";",           "\"\"",   "\"a\"x",
-      "nosuch;1;2;3",    "integer;;1;9;n",          "choice", "text;",
-      "@*",              "<LINENUMBER>",
+      "<nosuch>", "a<b",   "<BIG><BIG>", "\"abc",        "abc\"",        "\"a\"++\"b\"",
+      "+",        ";",     "\"\"",       "\"a\"x",       "nosuch;1;2;3", "integer;;1;9;n",
+      "choice",   "text;", "@*",         "<LINENUMBER>",
   };
   for (const char* entry : kEntries) {
     host.add_console_input(entry);
