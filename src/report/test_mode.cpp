@@ -1,5 +1,6 @@
 #include "report/test_mode.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,8 @@ namespace {
 constexpr size_t kMaxEntry = 255;
 constexpr int32_t kTestValueLength = 80;
 
-// The next console line, cut where the console stops taking characters; false at the end of
-// the input.
+// The next console line, cut after the characters the console takes and at a NUL character,
+// which ends a console line; false at the end of the input.
 bool read_entry(Synthor& s, std::string& line) {
   if (!s.host.read_console_line(line)) return false;
   line.resize(std::min(line.find('\0'), std::min(line.size(), kMaxEntry)));
