@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "datatypes/numeric_text.h"
 #include "datatypes/registry.h"
 #include "language/args.h"
