@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "datatypes/registry.h"
 #include "language/args.h"
 #include "lists/choice_lists.h"

@@ -163,9 +163,9 @@ TEST_F(ChoiceTypeTest, ValuesAreCutAtTheSizeOrLengthAndAt255) {
     std::string value;
   };
   const Case cases[] = {
-      {"3;NAMES", 255, "ALE"}, {"3;NAMES", 255, "BO"},  {";NAMES", 4, std::string(4, 'x')},
-      {";NAMES", 5, "ALEXA"},   {";NAMES", 1, "B"},       {"300;NAMES", 255, std::string(255, 'x')},
-      {"-2;NAMES", 255, ""},   {"0;NAMES", 255, ""},    {";NAMES", 2047, std::string(255, 'x')},
+      {"3;NAMES", 255, "ALE"}, {"3;NAMES", 255, "BO"}, {";NAMES", 4, std::string(4, 'x')},
+      {";NAMES", 5, "ALEXA"},  {";NAMES", 1, "B"},     {"300;NAMES", 255, std::string(255, 'x')},
+      {"-2;NAMES", 255, ""},   {"0;NAMES", 255, ""},   {";NAMES", 2047, std::string(255, 'x')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.params + " " + std::to_string(c.length));
@@ -268,9 +268,9 @@ TEST_F(ChoiceTypeTest, AFieldSpecificationWithAnUnknownListIsASyntaxErrorInTestM
   field_data_syntax(s, spec);
   ASSERT_EQ(spec.elements.size(), 1u);
   EXPECT_EQ(spec.elements[0].params, nullptr);
-  EXPECT_EQ(rows(), (Texts{"Cannot find CHOICE name: COLOURS", " ",
-                           "Syntax error in definition file", "Syntax",
-                           "CHOICE ; [size] ; name [ [;S [;#]] | [;R [;#]] | [;C] ]"}));
+  EXPECT_EQ(rows(),
+            (Texts{"Cannot find CHOICE name: COLOURS", " ", "Syntax error in definition file",
+                   "Syntax", "CHOICE ; [size] ; name [ [;S [;#]] | [;R [;#]] | [;C] ]"}));
 }
 
 }  // namespace

@@ -84,8 +84,7 @@ TEST_F(ChoiceListTest, FaultsEndTheRun) {
   const std::string syntax = "Syntax: @CHOICE, name, value; value [; value ...]";
   const Case cases[] = {
       {"@CHOICE,X",
-       {" ", "Syntax error in definition file", syntax, "Input : @CHOICE,X",
-        "-----------------^"}},
+       {" ", "Syntax error in definition file", syntax, "Input : @CHOICE,X", "-----------------^"}},
       {"@CHOICE,X,",
        {" ", "Syntax error in definition file", syntax, "Input : @CHOICE,X,",
         "------------------^"}},
