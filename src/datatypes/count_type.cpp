@@ -58,8 +58,7 @@ COUNT_DEF* find_element_counter(Synthor& s, CountParams& params) {
 // One COUNT request on parsed parameters: steps the counter by `increment`, sets the wrap
 // flag and writes the current value, cut at `width`, into `out`. False after recording what
 // is wrong.
-bool count_value(Synthor& s, CountParams& params, int32_t increment, int width,
-                 std::string& out) {
+bool count_value(Synthor& s, CountParams& params, int32_t increment, int width, std::string& out) {
   COUNT_DEF* counter = find_element_counter(s, params);
   if (counter == nullptr) return false;
   s.datatypes.wrap = step_counter(*counter, increment);
@@ -162,8 +161,7 @@ std::unique_ptr<ElementParams> parse_countset(Synthor& s, std::string_view param
   return parsed;
 }
 
-bool work_countset(Synthor& s, ElementParams& params, int request, int length,
-                   std::string& out) {
+bool work_countset(Synthor& s, ElementParams& params, int request, int length, std::string& out) {
   auto& countset = static_cast<CountSetParams&>(params);
   COUNTSET_DEF& set = *countset.set;
   int width = countset.size_given ? countset.size : length;

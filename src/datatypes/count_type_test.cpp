@@ -56,12 +56,11 @@ TEST(StepCounter, SameAsUnitSteps) {
   struct Range {
     int32_t minimum, maximum;
   };
-  const Range ranges[] = {{1, 3},          {1, 2},           {-5, 5},
-                          {0, 9},          {kMax - 2, kMax}, {kMin, kMin + 2},
-                          {kMin, kMax},    {-1, 0},          {kMax - 1000, kMax}};
-  const int32_t increments[] = {0,  1,   -1,  2,    -2,    3,      -3,     4,
-                                5,  -5,  10,  -10,  11,    999,    -1001,  2002,
-                                -2003, 100003, -99991};
+  const Range ranges[] = {{1, 3},       {1, 2},           {-5, 5},
+                          {0, 9},       {kMax - 2, kMax}, {kMin, kMin + 2},
+                          {kMin, kMax}, {-1, 0},          {kMax - 1000, kMax}};
+  const int32_t increments[] = {0,  1,   -1, 2,   -2,    3,    -3,    4,      5,     -5,
+                                10, -10, 11, 999, -1001, 2002, -2003, 100003, -99991};
   for (const Range& range : ranges) {
     int64_t middle = (int64_t{range.minimum} + range.maximum) / 2;
     for (int64_t start : {int64_t{range.minimum}, int64_t{range.minimum} + 1, middle,
@@ -94,8 +93,8 @@ TEST(StepCounter, IncrementsTooLargeToStepOneByOne) {
       {kMin, kMax, 0, kMin, kMin, false},
       {kMin, kMax, -1, kMin, kMax, true},
       {kMin, kMax, kMax, kMin, -1, false},
-      {0, 9, 0, kMax, 7, true},   // 2147483647 mod 10
-      {0, 9, 0, kMin, 2, true},   // -2147483648 mod 10 is -8
+      {0, 9, 0, kMax, 7, true},  // 2147483647 mod 10
+      {0, 9, 0, kMin, 2, true},  // -2147483648 mod 10 is -8
       {0, 9, 9, kMin, 1, true},
       {kMax - 1, kMax, kMax, kMax, kMax - 1, true},
       {-1000000000, 1000000000, 1000000000, kMax, -852516355, true},
@@ -139,8 +138,8 @@ class CountTypeTest : public testing::SynthorTest {
     countset_command(s, command);
   }
   // The answers of `times` requests of one kind to a type.
-  std::vector<std::string> answers(int type, const std::string& params, int request,
-                                   int times, int length = 20) {
+  std::vector<std::string> answers(int type, const std::string& params, int request, int times,
+                                   int length = 20) {
     std::vector<std::string> out;
     for (int i = 0; i < times; ++i) {
       out.emplace_back(field_data_request(s, type, params, request, length));
@@ -149,8 +148,8 @@ class CountTypeTest : public testing::SynthorTest {
   }
   void test_mode() { s.run.active_mode = kModeTest; }
   // The rows of a syntax error in TEST mode on `input`, after `before`.
-  static Rows syntax_rows(const Rows& before, const std::string& syntax,
-                          const std::string& input, int column) {
+  static Rows syntax_rows(const Rows& before, const std::string& syntax, const std::string& input,
+                          int column) {
     Rows expected = before;
     expected.push_back(" ");
     expected.push_back("Syntax error in definition file");
@@ -187,7 +186,7 @@ TEST_F(CountTypeTest, CountValues) {
       {"1;C3;N;Z;12", {"1", "5", "1"}},  // 13, 25 -> 5, 17 cut at the size 1
       {";C1;N;Z", {"00001"}, 5},         // without a size the caller's length is the width
       {";C1;N;S", {std::string(255, ' ')}, 2047},  // filled to 2047, then cut at 255
-      {"-1;C1;N;Z;1", {"", ""}},  // a negative width gives the empty value
+      {"-1;C1;N;Z;1", {"", ""}},                   // a negative width gives the empty value
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.params);
@@ -251,12 +250,12 @@ TEST_F(CountTypeTest, CountFailures) {
       {";C1", syntax_rows({"Not enough parameters"}, kCountSyntax, "COUNT;;C1", 7)},
       {"", syntax_rows({"Not enough parameters"}, kCountSyntax, "COUNT;", 0)},
       {";C1;NN", syntax_rows({"Expecting an single CHARACTER"}, kCountSyntax, "COUNT;;C1;NN", 10)},
-      {";C1;N;ZZ", syntax_rows({"Expecting an single CHARACTER"}, kCountSyntax,
-                               "COUNT;;C1;N;ZZ", 12)},
+      {";C1;N;ZZ",
+       syntax_rows({"Expecting an single CHARACTER"}, kCountSyntax, "COUNT;;C1;N;ZZ", 12)},
       {";C1;N;Z;X", syntax_rows({"Expecting a NUMBER"}, kCountSyntax, "COUNT;;C1;N;Z;X", 14)},
       {"X;C1;N", syntax_rows({"Expecting a NUMBER"}, kCountSyntax, "COUNT;X;C1;N", 6)},
-      {"1;C1;N;Z;1;2", syntax_rows({"Too many parameters"}, kCountSyntax,
-                                   "COUNT;1;C1;N;Z;1;2", 15)},
+      {"1;C1;N;Z;1;2",
+       syntax_rows({"Too many parameters"}, kCountSyntax, "COUNT;1;C1;N;Z;1;2", 15)},
   };
   for (int request : {kCheck, kValue, kSize}) {
     for (const Case& c : cases) {

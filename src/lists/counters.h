@@ -22,8 +22,8 @@ struct COUNT_DEF {
   int32_t current = 0;
   int32_t minimum = 0;
   int32_t maximum = 0;
-  char kind = 0;                // 'N' NUMBER, 'L' LIST
-  CHOICE_DEF* list = nullptr;   // the choice list of a LIST counter
+  char kind = 0;               // 'N' NUMBER, 'L' LIST
+  CHOICE_DEF* list = nullptr;  // the choice list of a LIST counter
 };
 
 struct COUNTSET_VAL_DEF {

@@ -73,8 +73,8 @@ TEST_F(CountersTest, CountLoads) {
   const Case cases[] = {
       {"@COUNT, seq, NUMBER, 1, 1, 999", "SEQ", 1, 1, 999, 'N', false},
       {"@COUNT, down, number, -5, -10, 10", "DOWN", -5, -10, 10, 'N', false},
-      {"@COUNT, top, NUMBER, 2147483647, -2147483648, 2147483647", "TOP", 2147483647,
-       -2147483648, 2147483647, 'N', false},
+      {"@COUNT, top, NUMBER, 2147483647, -2147483648, 2147483647", "TOP", 2147483647, -2147483648,
+       2147483647, 'N', false},
       {"@COUNT, c, list;colours, 2", "C", 2, 1, 3, 'L', true},
       {"@COUNT, d, LIST;COLOURS, 3, 7, 9", "D", 3, 1, 3, 'L', true},  // min and max ignored
   };
@@ -101,21 +101,20 @@ TEST_F(CountersTest, CountFailures) {
     Rows expected;
   };
   const Case cases[] = {
-      {"@COUNT, seq, NUMBER, 5",
-       with_context({"@COUNT minimum value is equal to maximum value", "    MIN:         0",
-                     "    MAX:         0"})},
+      {"@COUNT, seq, NUMBER, 5", with_context({"@COUNT minimum value is equal to maximum value",
+                                               "    MIN:         0", "    MAX:         0"})},
       {"@COUNT, seq, NUMBER, 0, 10, 1",
-       with_context({"@COUNT minimum value is greater than maximum value",
-                     "    MIN:        10", "    MAX:         1"})},
+       with_context({"@COUNT minimum value is greater than maximum value", "    MIN:        10",
+                     "    MAX:         1"})},
       {"@COUNT, seq, NUMBER, 20, 1, 10",
        with_context({"Initial @COUNT value is not within MIN MAX bounds", "    MIN:         1",
                      "    MAX:        10", "Initial:        20"})},
       {"@COUNT, seq, NUMBER, -1500, -1000, -2000",
-       with_context({"@COUNT minimum value is greater than maximum value",
-                     "    MIN:    -1,000", "    MAX:    -2,000"})},
+       with_context({"@COUNT minimum value is greater than maximum value", "    MIN:    -1,000",
+                     "    MAX:    -2,000"})},
       {"@COUNT, seq, NUMBER, -2147483648, -2147483647, 1234567",
-       with_context({"Initial @COUNT value is not within MIN MAX bounds",
-                     "    MIN: -2,147,483,647", "    MAX: 1,234,567", "Initial: -2,147,483,648"})},
+       with_context({"Initial @COUNT value is not within MIN MAX bounds", "    MIN: -2,147,483,647",
+                     "    MAX: 1,234,567", "Initial: -2,147,483,648"})},
       {"@COUNT, c, LIST;colours, 4",
        with_context({"Initial @COUNT value is not within MIN MAX bounds", "    MIN:         1",
                      "    MAX:         3", "Initial:         4"})},
@@ -353,8 +352,8 @@ TEST_F(CountersTest, OutOfMemoryForARecord) {
     host.fail_allocation(c.kind);
     EXPECT_EQ(ends([&] { c.command(s, c.text); }), 2);
     ASSERT_EQ(rows().size(), 4u);
-    EXPECT_EQ(rows()[3], "Tried to allocate " + std::string(c.kind) + " (" +
-                             std::to_string(c.size) + ")");
+    EXPECT_EQ(rows()[3],
+              "Tried to allocate " + std::string(c.kind) + " (" + std::to_string(c.size) + ")");
   }
 }
 
