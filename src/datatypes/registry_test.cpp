@@ -183,6 +183,60 @@ TEST_F(RegistryTest, SizeOfLiteralsIsTheirLength) {
   EXPECT_EQ(specification_size(s, none, 20), 0);
 }
 
+TEST_F(RegistryTest, TypedElementsTakeTheirKindAndParameters) {
+  FieldSpec spec = parse("\"ABC-\"+INTEGER;3;1;999;N;Z");
+  ASSERT_EQ(spec.elements.size(), 2u);
+  EXPECT_EQ(spec.elements[0].kind, kLiteral);
+  EXPECT_EQ(spec.elements[0].text, "ABC-");
+  EXPECT_EQ(spec.elements[1].kind, kIntegerType);
+  EXPECT_EQ(spec.elements[1].text, "3;1;999;N;Z");
+  EXPECT_EQ(specification_size(s, spec, 20), 7);
+}
+
+TEST_F(RegistryTest, SizeRules) {
+  struct Case {
+    std::string text;
+    int32_t field_size;
+    int32_t size;
+  };
+  const Case cases[] = {
+      {"INTEGER;;1;9;N", 20, 20},     // one element without a size takes the field size
+      {"INTEGER;;1;9;N", 3000, 2047},  // ... at most 2047
+      {"INTEGER;5;1;9;N+INTEGER;10;1;9;N", 15, 15},
+      {"INTEGER;10;1;9;N+INTEGER;10;1;9;N", 15, 20},  // more than the field: the caller refuses
+      {"INTEGER;-4;1;9;N+\"AB\"", 30, 32},           // a negative size counts like none
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    FieldSpec spec = parse(c.text);
+    EXPECT_EQ(specification_size(s, spec, c.field_size), c.size);
+  }
+  EXPECT_EQ(rows(), Rows{});
+
+  FieldSpec mixed = parse("INTEGER;;1;9;N+\"-\"");
+  EXPECT_EQ(specification_size(s, mixed, 20), -1);
+  EXPECT_EQ(rows(), Rows{"Must have SIZE parameter when using multiple TYPEs"});
+}
+
+TEST_F(RegistryTest, EveryTypedValueCountsAsAUseOfItsType) {
+  FieldSpec spec = parse("INTEGER;;1;9;N+\"-\"+INTEGER;2;5;5;N;Z+PROJECT");
+  std::string out;
+  for (int i = 0; i < 12; ++i) specification_value(s, spec, 20, out);
+  EXPECT_EQ(s.datatypes.use_counts[kIntegerType - 1], 24);
+  EXPECT_EQ(s.datatypes.use_counts[kProjectType - 1], 12);
+  EXPECT_EQ(s.datatypes.use_counts[kChoiceType - 1], 0);
+  // Checks and sizes are no uses.
+  specification_size(s, spec, 20);
+  EXPECT_EQ(s.datatypes.use_counts[kIntegerType - 1], 24);
+}
+
+TEST_F(RegistryTest, AFailedCheckShowsTheTypesSyntax) {
+  s.errors.syntax_message = "@FIELD DATA, kept";
+  EXPECT_EQ(ends([&] { parse("INTEGER;;1;9;X"); }), 1);
+  EXPECT_EQ(rows(), (Rows{"Unknown number type: X", " ", "Syntax error in definition file",
+                          "Syntax", "INTEGER ; [size] ; start ; end ; type [ ; S | Z ]"}));
+}
+
 TEST_F(RegistryTest, StatisticsListEveryTypeWithItsUseCount) {
   s.datatypes.use_counts = {12, 0, 0, 1234567, 0, 0, 0, 5};
   print_field_data_statistics(s);
