@@ -134,30 +134,18 @@ char* write_hms24(const DateTime& t, char* p) {
 }
 
 // Moves a field that runs from 0 to `top` by `count` single steps, a step past `top` going
-// to 0 and one before 0 going to `top`; returns the steps carried into the next unit. A
-// value outside the range (a leap second) takes single steps until it is inside.
+// to 0 and one before 0 going to `top`; returns the steps carried into the next unit. A value
+// above `top` (a leap second) steps forward to 0 and back one at a time.
 int64_t cycle(int32_t& value, int32_t top, int64_t count) {
   int64_t carry = 0;
-  if (value > top && count != 0) {
-    if (count > 0) {
-      value = 0;
-      carry = 1;
-      --count;
-    } else {
-      int64_t steps = std::min<int64_t>(-count, value - top);
-      value = static_cast<int32_t>(value - steps);
-      count += steps;
-    }
-  } else if (value < 0 && count != 0) {
-    if (count < 0) {
-      value = top;
-      carry = -1;
-      ++count;
-    } else {
-      int64_t steps = std::min<int64_t>(count, -static_cast<int64_t>(value));
-      value = static_cast<int32_t>(value + steps);
-      count -= steps;
-    }
+  if (value > top && count > 0) {
+    value = 0;
+    carry = 1;
+    --count;
+  } else if (value > top && count < 0) {
+    int64_t steps = std::min<int64_t>(-count, value - top);
+    value = static_cast<int32_t>(value - steps);
+    count += steps;
   }
   if (count != 0) {
     int64_t span = static_cast<int64_t>(top) + 1;
@@ -203,27 +191,15 @@ void civil_from_days(int64_t days, DateTime& t) {
 // below 1 goes to the last day of the month before. A day beyond the end of its month (after
 // year or month actions) steps back within its month and forward into the next one.
 void move_days(DateTime& t, int64_t count) {
-  if (count > 0) {
-    if (t.day < 1) {
-      int64_t steps = std::min<int64_t>(count, 1 - static_cast<int64_t>(t.day));
-      t.day = static_cast<int32_t>(t.day + steps);
-      count -= steps;
-    } else if (t.day > month_length(t.year, t.month)) {
-      t.day = 1;
-      move_months(t, 1);
-      --count;
-    }
-  } else if (count < 0) {
-    int length = month_length(t.year, t.month);
-    if (t.day > length) {
-      int64_t steps = std::min<int64_t>(-count, t.day - length);
-      t.day = static_cast<int32_t>(t.day - steps);
-      count += steps;
-    } else if (t.day < 1) {
-      move_months(t, -1);
-      t.day = month_length(t.year, t.month);
-      ++count;
-    }
+  int length = month_length(t.year, t.month);
+  if (t.day > length && count > 0) {
+    t.day = 1;
+    move_months(t, 1);
+    --count;
+  } else if (t.day > length && count < 0) {
+    int64_t steps = std::min<int64_t>(-count, t.day - length);
+    t.day = static_cast<int32_t>(t.day - steps);
+    count += steps;
   }
   if (count == 0) return;
   civil_from_days(days_from_civil(t.year, t.month + 1, t.day) + count, t);

@@ -15,9 +15,10 @@ struct StartupClock;
 
 inline constexpr size_t kMaxDateText = 255;
 
-// A date and time. The month is 0 (January) to 11; the day may stand beyond the end of its
-// month after year and month actions until the date is settled. The year is kept in 64 bits
-// so that no count of actions can overflow it.
+// A date and time, its fields as the start-up clock gives them: the month 0 (January) to 11,
+// the day from 1, the second up to 60 (a leap second). The day may stand beyond the end of
+// its month after year and month actions until the date is settled. The year is kept in 64
+// bits so that no count of actions can overflow it.
 struct DateTime {
   int32_t second = 0;
   int32_t minute = 0;
