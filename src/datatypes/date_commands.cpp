@@ -15,8 +15,7 @@ namespace {
 
 // The format list of a @DATE or @TIME command, checked against the formats of its class; an
 // item of another class ends the run. Nothing after a syntax error that returned.
-std::optional<std::string> checked_list(Synthor& s, const std::string& command,
-                                        unsigned classes) {
+std::optional<std::string> checked_list(Synthor& s, const std::string& command, unsigned classes) {
   std::vector<Argument> args = arguments("tt");
   if (get_args(s, "", command, args, ',') < 0) return std::nullopt;
   FormatList checked;

@@ -29,7 +29,7 @@ struct WeekdayRow {
 };
 
 constexpr WeekdayRow kWeekdays[7] = {
-    {"Sun", "Sunday"},   {"Mon", "Monday"}, {"Tue", "Tuesday"}, {"Wed", "Wednesday"},
+    {"Sun", "Sunday"},   {"Mon", "Monday"}, {"Tue", "Tuesday"},  {"Wed", "Wednesday"},
     {"Thu", "Thursday"}, {"Fri", "Friday"}, {"Sat", "Saturday"},
 };
 
@@ -81,9 +81,7 @@ char* write_ml(const DateTime& t, char* p) { return put_text(p, kMonths[t.month]
 char* write_ms(const DateTime& t, char* p) { return put_text(p, kMonths[t.month].short_name); }
 char* write_w(const DateTime& t, char* p) { return put_number(p, t.weekday + 1, 0); }
 char* write_wl(const DateTime& t, char* p) { return put_text(p, kWeekdays[t.weekday].long_name); }
-char* write_ws(const DateTime& t, char* p) {
-  return put_text(p, kWeekdays[t.weekday].short_name);
-}
+char* write_ws(const DateTime& t, char* p) { return put_text(p, kWeekdays[t.weekday].short_name); }
 char* write_y4(const DateTime& t, char* p) { return put_number(p, t.year, 4); }
 char* write_y2(const DateTime& t, char* p) {
   char year[kPieceSize];
@@ -269,9 +267,7 @@ class WritingList {
 
 }  // namespace
 
-bool is_leap_year(int64_t year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool is_leap_year(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int month_length(int64_t year, int month) {
   return kMonths[month].days + (month == 1 && is_leap_year(year) ? 1 : 0);
@@ -373,8 +369,7 @@ bool split_format_list(Synthor& s, std::string_view text, unsigned classes, Form
   return true;
 }
 
-void write_format_list(Synthor& s, const FormatList& list, const DateTime& date,
-                       std::string& out) {
+void write_format_list(Synthor& s, const FormatList& list, const DateTime& date, std::string& out) {
   char piece[kPieceSize];
   for (const FormatItem& item : list.items) {
     switch (item.kind) {
@@ -384,8 +379,7 @@ void write_format_list(Synthor& s, const FormatList& list, const DateTime& date,
         break;
       case FormatItem::kFormat: {
         char* end = kTable[item.entry].write(date, piece);
-        append_text(out, std::string_view(piece, static_cast<size_t>(end - piece)),
-                    kMaxDateText);
+        append_text(out, std::string_view(piece, static_cast<size_t>(end - piece)), kMaxDateText);
         break;
       }
       case FormatItem::kDateList:

@@ -101,12 +101,10 @@ bool split_format_list(Synthor& s, std::string_view text, unsigned classes, Form
                        std::string_view* unknown = nullptr);
 // Appends the items written with the date to `out`, which never grows beyond 255
 // characters. DATE and TIME write the current date or time format list.
-void write_format_list(Synthor& s, const FormatList& list, const DateTime& date,
-                       std::string& out);
+void write_format_list(Synthor& s, const FormatList& list, const DateTime& date, std::string& out);
 // Appends the current date (or time) format list written with the date, as the DATE (TIME)
 // format does.
-void write_current_list(Synthor& s, FormatItem::Kind which, const DateTime& date,
-                        std::string& out);
+void write_current_list(Synthor& s, FormatItem::Kind which, const DateTime& date, std::string& out);
 // Splits and writes a list in one go; false when an item is not a format (what was written
 // before it stays in `out`).
 bool format_list(Synthor& s, std::string_view text, const DateTime& date, std::string& out);

@@ -14,8 +14,7 @@
 namespace synthor {
 namespace {
 
-DateTime date_of(int64_t year, int month, int day, int hour = 0, int minute = 0,
-                 int second = 0) {
+DateTime date_of(int64_t year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
   DateTime t;
   t.year = year;
   t.month = month - 1;
@@ -49,13 +48,27 @@ class StepReference {
     int direction = count < 0 ? -1 : 1;
     for (int64_t i = 0; i < (count < 0 ? -count : count); ++i) {
       switch (letter) {
-        case 'Y': t_.year += direction; break;
-        case 'M': month(direction); break;
-        case 'D': day(direction); break;
-        case 'W': for (int d = 0; d < 7; ++d) day(direction); break;
-        case 'H': hour(direction); break;
-        case 'N': minute(direction); break;
-        case 'S': second(direction); break;
+        case 'Y':
+          t_.year += direction;
+          break;
+        case 'M':
+          month(direction);
+          break;
+        case 'D':
+          day(direction);
+          break;
+        case 'W':
+          for (int d = 0; d < 7; ++d) day(direction);
+          break;
+        case 'H':
+          hour(direction);
+          break;
+        case 'N':
+          minute(direction);
+          break;
+        case 'S':
+          second(direction);
+          break;
       }
     }
   }
@@ -236,7 +249,7 @@ TEST(DateEngineTest, LargeCountsEqualSingleSteps) {
     char letter;
     int64_t count;
   };
-  const Case kCases[] = {{'D', -100000}, {'D', 250000}, {'W', -40000},
+  const Case kCases[] = {{'D', -100000},  {'D', 250000},   {'W', -40000},
                          {'S', 10000000}, {'N', -3000000}, {'M', 123457}};
   for (DateTime start : {date_of(2024, 1, 31, 14, 30, 5), date_of(2023, 2, 30, 0, 0, 60)}) {
     for (const Case& c : kCases) {
@@ -257,10 +270,12 @@ TEST(DateEngineTest, WeekdaysAndDaysOfTheYearOfKnownDates) {
     int year_day;
   };
   const Case kCases[] = {
-      {date_of(2000, 1, 1), 6, 1},   {date_of(1970, 1, 1), 4, 1},   {date_of(1900, 1, 1), 1, 1},
-      {date_of(2024, 3, 1), 5, 61},  {date_of(2023, 3, 1), 3, 60},  {date_of(1600, 3, 1), 3, 61},
-      {date_of(2026, 1, 1), 4, 1},   {date_of(1752, 9, 14), 4, 258}, {date_of(2024, 12, 31), 2, 366},
-      {date_of(2024, 1, 31), 3, 31}, {date_of(2100, 3, 1), 1, 60},
+      {date_of(2000, 1, 1), 6, 1},     {date_of(1970, 1, 1), 4, 1},
+      {date_of(1900, 1, 1), 1, 1},     {date_of(2024, 3, 1), 5, 61},
+      {date_of(2023, 3, 1), 3, 60},    {date_of(1600, 3, 1), 3, 61},
+      {date_of(2026, 1, 1), 4, 1},     {date_of(1752, 9, 14), 4, 258},
+      {date_of(2024, 12, 31), 2, 366}, {date_of(2024, 1, 31), 3, 31},
+      {date_of(2100, 3, 1), 1, 60},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(text_of(c.date));
@@ -288,8 +303,7 @@ TEST(DateEngineTest, WeekdaysAndDaysOfTheYearOverCenturies) {
         year_day = walk.date().month == 0 && walk.date().day == 1 ? 1 : year_day + 1;
       } else {
         const DateTime& n = walk.date();
-        year_day = n.month == 11 && n.day == 31 ? (is_leap_year(n.year) ? 366 : 365)
-                                                : year_day - 1;
+        year_day = n.month == 11 && n.day == 31 ? (is_leap_year(n.year) ? 366 : 365) : year_day - 1;
       }
     }
   }
@@ -302,12 +316,15 @@ TEST(DateEngineTest, LookupsNameTheirClasses) {
     bool found;
   };
   const Case kCases[] = {
-      {"M", kDateFormats, true},      {"M", kActions, true},         {"M", kTimeFormats, false},
-      {"S", kTimeFormats, true},      {"S", kActions, true},         {"S", kDateFormats, false},
-      {"D", kDateFormats, true},      {"W", kActions, true},         {"N", kDateFormats, false},
-      {"N", kActions, true},          {"DATE", kDateFormats, true},  {"TIME", kDateFormats, false},
-      {"TIME", kTimeFormats, true},   {"HMS24", kDateFormats, false}, {"YMD", kTimeFormats, false},
-      {"", kDateFormats | kTimeFormats | kActions, false},            {"ymd", kDateFormats, false},
+      {"M", kDateFormats, true},    {"M", kActions, true},
+      {"M", kTimeFormats, false},   {"S", kTimeFormats, true},
+      {"S", kActions, true},        {"S", kDateFormats, false},
+      {"D", kDateFormats, true},    {"W", kActions, true},
+      {"N", kDateFormats, false},   {"N", kActions, true},
+      {"DATE", kDateFormats, true}, {"TIME", kDateFormats, false},
+      {"TIME", kTimeFormats, true}, {"HMS24", kDateFormats, false},
+      {"YMD", kTimeFormats, false}, {"", kDateFormats | kTimeFormats | kActions, false},
+      {"ymd", kDateFormats, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(c.classes));

@@ -73,8 +73,7 @@ std::unique_ptr<ElementParams> parse_datetime(Synthor& s, std::string_view param
   return parsed;
 }
 
-bool work_datetime(Synthor& s, ElementParams& params, int request, int length,
-                   std::string& out) {
+bool work_datetime(Synthor& s, ElementParams& params, int request, int length, std::string& out) {
   auto& p = static_cast<DateTimeParams&>(params);
   // A size request leaves the actions out: the size is that of the start date and time.
   move_working(s, request == kSize ? std::span<const DateAction>() : p.actions, true);
