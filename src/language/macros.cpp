@@ -58,7 +58,8 @@ bool replace_macros(Synthor& s, std::string& text) {
     text = macro_value(s, "LINENUMBER");
     return false;
   }
-  std::string result;
+  std::string& result = s.macros.work;
+  result.clear();
   size_t length = 0;  // of the whole result, also past the limit
   auto append = [&](std::string_view part) {
     length += part.size();
@@ -96,7 +97,8 @@ bool replace_macros(Synthor& s, std::string& text) {
     add_error(s, "Max length %d, reached %zu", static_cast<int>(kMaxCommandLength), length);
     end_run(s, kLevelLoad);
   }
-  text = std::move(result);
+  // Without a replacement the result is the text itself.
+  if (replaced) text.assign(result);
   return replaced;
 }
 
