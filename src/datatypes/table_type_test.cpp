@@ -60,13 +60,12 @@ TEST_P(TableSequence, ValuesComeInFileOrderEachTheCountOfTimesAndStartAgain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, TableSequence,
-    ::testing::Values(
-        Sequence{";COLOURS", 20, {"RED", "Light Blue", "GREEN", "RED", "Light Blue"}},
-        Sequence{";COLOURS;2",
-                 20,
-                 {"RED", "RED", "Light Blue", "Light Blue", "GREEN", "GREEN", "RED"}},
-        Sequence{"3;COLOURS", 20, {"RED", "Lig", "GRE", "RED"}},
-        Sequence{";COLOURS", 4, {"RED", "Ligh", "GREE", "RED"}}));
+    ::testing::Values(Sequence{";COLOURS", 20, {"RED", "Light Blue", "GREEN", "RED", "Light Blue"}},
+                      Sequence{";COLOURS;2",
+                               20,
+                               {"RED", "RED", "Light Blue", "Light Blue", "GREEN", "GREEN", "RED"}},
+                      Sequence{"3;COLOURS", 20, {"RED", "Lig", "GRE", "RED"}},
+                      Sequence{";COLOURS", 4, {"RED", "Ligh", "GREE", "RED"}}));
 
 TEST_F(TableTypeTest, ElementsOfOneTableShareItsPosition) {
   load();

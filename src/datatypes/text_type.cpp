@@ -28,8 +28,8 @@ struct TextParams : ElementParams {
   TextKind kind = TextKind::kUnknown;
   std::string literal;  // a quoted text type without its quotes
   char letter_case = 0;
-  std::string pad;      // without its quotes; empty when not given
-  std::string text;     // the value being made, reused
+  std::string pad;   // without its quotes; empty when not given
+  std::string text;  // the value being made, reused
 };
 
 TextKind text_kind(std::string_view type) {

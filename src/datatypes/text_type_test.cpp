@@ -14,6 +14,12 @@ uint32_t state_after(uint32_t seed, int draws) {
   return seed;
 }
 
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 class TextTypeTest : public SynthorTest {
  protected:
   void SetUp() override { start(); }
@@ -60,11 +66,7 @@ TEST_F(TextTypeTest, AnswersFollowTheDrawsOfLengthAndCharacters) {
       // An empty pad text fills nothing: length 2 + 346 % 9 = 6.
       {"10;ALPHA;U;\"\"", kValue, 20, 1, "NFZEWJ", 7},
       // A pad text fills at most to 255 characters.
-      {"300;\"a\";M;\"bc\"", kValue, 300, 1, "a" + [] {
-         std::string pairs;
-         for (int i = 0; i < 127; ++i) pairs += "bc";
-         return pairs;
-       }(), 1},
+      {"300;\"a\";M;\"bc\"", kValue, 300, 1, "a" + repeated("bc", 127), 1},
       // A width of 0: the length is 0 without a draw, so 1, and the value is cut to nothing.
       {"0;ALPHA;U", kValue, 20, 1, "", 1},
       {"-4;ALPHA;U", kValue, 20, 1, "", 2},
