@@ -86,6 +86,13 @@ TEST_F(TextTypeTest, AnswersFollowTheDrawsOfLengthAndCharacters) {
   }
 }
 
+// Length 250 + 346 % 751 = 596 is cut to 255 letters, so 255 letter draws follow it.
+TEST_F(TextTypeTest, AtMost255CharactersAreDrawn) {
+  s.settings.random_state = 1;
+  EXPECT_EQ(255u, ask("1000;ALPHA;U", kValue, 1000).size());
+  EXPECT_EQ(state_after(1, 256), s.settings.random_state);
+}
+
 TEST_F(TextTypeTest, ArgumentErrorsDrawNothing) {
   s.run.active_mode = kModeTest;
   for (const char* params : {"", "8;ALPHA", "X;ALPHA;U", "8;ALPHA;UU", "8;ALPHA;U;\"-\";5"}) {
