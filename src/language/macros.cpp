@@ -76,7 +76,8 @@ bool replace_pass(Synthor& s, std::string& text, bool end_on_fault, bool& fault)
     text = macro->value;
     return false;
   }
-  std::string result;
+  std::string& result = s.macros.work;
+  result.clear();
   size_t length = 0;  // of the whole result, also past the limit
   auto append = [&](std::string_view part) {
     length += part.size();
@@ -116,7 +117,8 @@ bool replace_pass(Synthor& s, std::string& text, bool end_on_fault, bool& fault)
     add_error(s, "Max length %d, reached %zu", static_cast<int>(kMaxCommandLength), length);
     return failed();
   }
-  text = std::move(result);
+  // Without a replacement the result is the text itself.
+  if (replaced) text.assign(result);
   return replaced;
 }
 

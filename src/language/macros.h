@@ -16,6 +16,7 @@ struct MACRO_DEF {
 
 struct MacroState {
   std::vector<MACRO_DEF> macros;  // in order of creation
+  std::string work;               // replace_macros builds its result here
 };
 
 void set_macro(Synthor& s, std::string_view name, std::string_view value);
