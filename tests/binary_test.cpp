@@ -51,14 +51,19 @@ class Binary : public ::testing::Test {
     std::ofstream(folder_ / name, std::ios::binary) << text;
   }
 
-  Outcome run(const std::vector<std::string>& args, const char* epoch = nullptr) {
+  // Runs the program with `args`; its standard input is `input` (empty: no input at all).
+  Outcome run(const std::vector<std::string>& args, const char* epoch = nullptr,
+              const std::string& input = "") {
+    fs::path in = folder_ / ".stdin";
     fs::path out = folder_ / ".stdout";
     fs::path err = folder_ / ".stderr";
+    std::ofstream(in, std::ios::binary) << input;
     std::fflush(nullptr);
     pid_t pid = ::fork();
     if (pid == 0) {
       if (::chdir(folder_.c_str()) != 0) ::_exit(127);
-      if (!std::freopen(out.c_str(), "wb", stdout) || !std::freopen(err.c_str(), "wb", stderr)) {
+      if (!std::freopen(in.c_str(), "rb", stdin) || !std::freopen(out.c_str(), "wb", stdout) ||
+          !std::freopen(err.c_str(), "wb", stderr)) {
         ::_exit(127);
       }
       ::setenv("TZ", "UTC", 1);
@@ -80,6 +85,7 @@ class Binary : public ::testing::Test {
     outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     outcome.out = slurp(out);
     outcome.err = slurp(err);
+    fs::remove(in);
     fs::remove(out);
     fs::remove(err);
     return outcome;
@@ -156,6 +162,29 @@ TEST_F(Binary, ReadsCarriageReturnLineEnds) {
   Outcome outcome = run({"def.def"});
   EXPECT_EQ(0, outcome.exit_code) << outcome.err;
   EXPECT_NE(outcome.out.find("          7\xB3INPUT \xB3" "Closed"), std::string::npos);
+}
+
+TEST_F(Binary, TestModeReadsPipedInputLineByLine) {
+  write("test.def", "SYNTHOR VERSION 1.01\n@PROCESS, TEST\n");
+  // A CR LF line end, a line beyond the console's 255 characters, a last line without a line
+  // end.
+  std::string long_entry = "\"" + std::string(253, 'B') + "\"";
+  Outcome outcome =
+      run({"test.def"}, nullptr, "nosuch;1\r\n" + long_entry + "+nosuch;1\n=\n\"end\"");
+  EXPECT_EQ(0, outcome.exit_code) << outcome.err;
+  std::string box = "\n\xDA" + std::string(77, '\xC4') + "\xBF\n\xB3 " +
+                    "Unknown FIELD data type: NOSUCH" + std::string(44, ' ') + " \xB3\n\xC0" +
+                    std::string(77, '\xC4') + "\xD9\n";
+  std::string value = std::string(80, 'B');
+  std::string entry = "Entered: \"" + long_entry + "\"\n Result: \"" + long_entry + "\"\n";
+  EXPECT_EQ(outcome.out.substr(0, outcome.out.rfind("Elapsed time: ")),
+            "\n\n" + std::string(77, '-') + "\n" +
+                "Test Configuration - Commands and results follow....\n" +
+                "Entered: \"nosuch;1\"\n Result: \"NOSUCH;1\"\n" + box + "\f" +
+                entry + "   Data: \"" + value + "\"\n\n" +
+                entry + "   Data: \"" + value + "\"\n\n" +
+                "Entered: \"\"end\"\"\n Result: \"\"end\"\"\n   Data: \"end\"\n\n");
+  EXPECT_TRUE(ends_with(outcome.err, "\n\"end\"\n\nEnter FIELD TYPE:    5\nNo errors detected\n"));
 }
 
 }  // namespace

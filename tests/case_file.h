@@ -7,6 +7,7 @@
 //   SYNTHOR VERSION 1.01
 //   @INCLUDE FILE, DEF.DEF
 //   %% set dpath D:\DATA         host set-up: cwd, program, dpath, free, steady, input
+//   %% set input nosuch;1        one console line for each "set input", in order
 //   %% args DEF.DEF              the arguments (default: the first file); "%% args" for none
 //   %% stdout                    expected standard output
 //   %% stderr                    expected standard error
@@ -14,7 +15,7 @@
 //   %% events                    expected file events of the host (opened, created, closed)
 //   %% exit 2
 //
-// Block contents are rendered text (see render.h); files and arguments may use
+// Block contents are rendered text (see render.h); files, arguments and console lines may use
 // "{{N*text}}" for long repetitions. One-line blocks (set, args, exit) ignore the lines
 // after them, so blank lines may separate cases.
 #include <string>

@@ -39,7 +39,7 @@ void apply_setting(TestHost& host, const std::string& setting) {
     for (const std::string& part : parts) readings.push_back(std::stod(part));
     host.set_steady_readings(readings);
   } else if (key == "input") {
-    host.add_console_input(unrender(value));
+    host.add_console_input(unrender(expand_repeats(value)));
   } else if (key == "unmap") {
     host.unmap_drive(value.at(0));
   } else if (key == "fail-open") {

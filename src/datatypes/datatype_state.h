@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "datatypes/date_engine.h"
+
 namespace synthor {
 
 inline constexpr int kFieldDataTypes = 8;
@@ -14,6 +16,7 @@ struct DataTypeState {
   std::string answer;   // the answer of the last text request
   std::string scratch;  // an element's value while a specification value is built
   bool wrap = false;    // set by a COUNT request whose counter wrapped around
+  DateState dates;      // the working date and time of DATETIME
 };
 
 }  // namespace synthor

@@ -1,11 +1,53 @@
-#include "datatypes/workers.h"
+#include <algorithm>
+
+#include "datatypes/numeric_text.h"
+#include "datatypes/registry.h"
+#include "language/args.h"
+#include "run/synthor.h"
 
 namespace synthor {
+namespace {
 
-// Not built yet: every check, value and size request answers "e2".
+// A fill wider than this only adds fill characters beyond the 255 that an element keeps, so
+// the fill is built no wider (a 32-bit value has at most 32 digits).
+constexpr int32_t kWidestFill = static_cast<int32_t>(kMaxElementValue) + 32;
 
-std::unique_ptr<ElementParams> parse_integer(Synthor&, std::string_view) { return nullptr; }
+struct IntegerParams : ElementParams {
+  bool size_given = false;
+  int32_t size = 0;
+  int32_t start = 0;
+  int32_t end = 0;
+  char type = 0;
+  char fill = kNoFill;
+  std::string text;  // the number of a check or size request
+};
 
-bool work_integer(Synthor&, ElementParams&, int, int, std::string&) { return false; }
+}  // namespace
+
+std::unique_ptr<ElementParams> parse_integer(Synthor& s, std::string_view params) {
+  std::vector<Argument> args = arguments("NnncC");
+  if (get_args(s, "INTEGER", params, args, ';') < 0) return nullptr;
+  auto parsed = std::make_unique<IntegerParams>();
+  parsed->size_given = args[0].type != kArgNotGiven;
+  parsed->size = args[0].number;
+  parsed->start = args[1].number;
+  parsed->end = args[2].number;
+  parsed->type = args[3].character;
+  parsed->fill = args[4].type != kArgNotGiven ? args[4].character : kNoFill;
+  return parsed;
+}
+
+bool work_integer(Synthor& s, ElementParams& params, int request, int length, std::string& out) {
+  IntegerParams& p = static_cast<IntegerParams&>(params);
+  int32_t value = random_between(s.settings, p.start, p.end);
+  int32_t width = p.size_given ? p.size : length;
+  std::string& text = request == kValue ? out : p.text;
+  if (!numeric_text(s, value, p.type, p.fill, std::min(width, kWidestFill), text)) {
+    return false;
+  }
+  if (request == kSize) size_answer(p.size_given, p.size, out);
+  if (request == kValue) cut_value(out, kMaxElementValue, width);
+  return true;
+}
 
 }  // namespace synthor

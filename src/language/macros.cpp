@@ -53,12 +53,31 @@ void remove_macro(Synthor& s, std::string_view name) {
   list.erase(it);
 }
 
-bool replace_macros(Synthor& s, std::string& text) {
+namespace {
+
+// One replacement pass. A reference that cannot be replaced, or a result that grows too long,
+// is reported: with `end_on_fault` the run ends, otherwise `fault` is set and the text is left
+// as it was.
+bool replace_pass(Synthor& s, std::string& text, bool end_on_fault, bool& fault) {
+  auto failed = [&]() {
+    if (end_on_fault) end_run(s, kLevelLoad);
+    fault = true;
+    return false;
+  };
+  auto lookup = [&](std::string_view name) -> const MACRO_DEF* {
+    std::string key = upper_case(name);
+    const MACRO_DEF* macro = find_macro(s, key);
+    if (macro == nullptr) add_error(s, "MACRO name not found: %s", key.c_str());
+    return macro;
+  };
   if (text == "<LINENUMBER>") {
-    text = macro_value(s, "LINENUMBER");
+    const MACRO_DEF* macro = lookup("LINENUMBER");
+    if (macro == nullptr) return failed();
+    text = macro->value;
     return false;
   }
-  std::string result;
+  std::string& result = s.macros.work;
+  result.clear();
   size_t length = 0;  // of the whole result, also past the limit
   auto append = [&](std::string_view part) {
     length += part.size();
@@ -78,9 +97,11 @@ bool replace_macros(Synthor& s, std::string& text) {
       size_t close = text.find('>', i + 1);
       if (close == std::string::npos) {
         add_error_message(s, "MACRO REPLACEMENT: Cannot find terminating '>'");
-        end_run(s, kLevelLoad);
+        return failed();
       }
-      append(macro_value(s, std::string_view(text).substr(i + 1, close - i - 1)));
+      const MACRO_DEF* macro = lookup(std::string_view(text).substr(i + 1, close - i - 1));
+      if (macro == nullptr) return failed();
+      append(macro->value);
       replaced = true;
       i = close;
     } else {
@@ -94,15 +115,30 @@ bool replace_macros(Synthor& s, std::string& text) {
   if (length > kMaxCommandLength) {
     add_error_message(s, "MACRO REPLACEMENT: Command line length is too long");
     add_error(s, "Max length %d, reached %zu", static_cast<int>(kMaxCommandLength), length);
-    end_run(s, kLevelLoad);
+    return failed();
   }
-  text = std::move(result);
+  // Without a replacement the result is the text itself.
+  if (replaced) text.assign(result);
   return replaced;
+}
+
+}  // namespace
+
+bool replace_macros(Synthor& s, std::string& text) {
+  bool fault = false;
+  return replace_pass(s, text, true, fault);
 }
 
 void expand_macros(Synthor& s, std::string& text) {
   while (replace_macros(s, text)) {
   }
+}
+
+bool expand_macros_reported(Synthor& s, std::string& text) {
+  bool fault = false;
+  while (replace_pass(s, text, false, fault)) {
+  }
+  return !fault;
 }
 
 void macro_command(Synthor& s, const std::string& command) {

@@ -16,6 +16,7 @@ struct MACRO_DEF {
 
 struct MacroState {
   std::vector<MACRO_DEF> macros;  // in order of creation
+  std::string work;               // replace_macros builds its result here
 };
 
 void set_macro(Synthor& s, std::string_view name, std::string_view value);
@@ -27,6 +28,10 @@ void remove_macro(Synthor& s, std::string_view name);
 bool replace_macros(Synthor& s, std::string& text);
 // Replacement passes until nothing is left to replace.
 void expand_macros(Synthor& s, std::string& text);
+// Replacement passes as expand_macros, but an unknown or unterminated reference and a result
+// that grows too long are only reported: false then, with the text as the last whole pass
+// left it. For texts typed at the console, where such a fault must not end the run.
+bool expand_macros_reported(Synthor& s, std::string& text);
 
 void macro_command(Synthor& s, const std::string& command);
 void macro_out_command(Synthor& s, const std::string& command);

@@ -147,6 +147,36 @@ TEST_F(MacrosTest, ReplaceMacrosFailures) {
   EXPECT_EQ(full.size(), 8192u);
 }
 
+TEST_F(MacrosTest, ReportedExpansionStoresFaultsAndGoesOn) {
+  set_macro(s, "A", "x");
+  set_macro(s, "B", "<A><NOSUCH>");
+  set_macro(s, "LONG", std::string(8190, 'x'));
+  struct Case {
+    std::string text;
+    bool expanded;
+    std::string after;  // the text as the last whole pass left it
+    Rows rows;
+  };
+  const Case cases[] = {
+      {"<A>+<B>", false, "x+<A><NOSUCH>", {"MACRO name not found: NOSUCH"}},
+      {"<a>+<nosuch>", false, "<a>+<nosuch>", {"MACRO name not found: NOSUCH"}},
+      {"<A>+A<B", false, "<A>+A<B", {"MACRO REPLACEMENT: Cannot find terminating '>'"}},
+      {"<A><LONG><A><A>", false, "<A><LONG><A><A>",
+       {"MACRO REPLACEMENT: Command line length is too long", "Max length 8192, reached 8193"}},
+      {"<A>\"<B>\"", true, "x\"<B>\"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    s.errors.rows.fill("");
+    std::string text = c.text;
+    bool expanded = true;
+    EXPECT_EQ(ends([&] { expanded = expand_macros_reported(s, text); }), -1);
+    EXPECT_EQ(expanded, c.expanded);
+    EXPECT_EQ(text, c.after);
+    EXPECT_EQ(rows(), c.rows);
+  }
+}
+
 TEST_F(MacrosTest, ReplaceMacrosReportsUnbalancedQuotes) {
   s.run.active_mode = kModeTest;
   std::string text = "@ECHO,\"<A>";

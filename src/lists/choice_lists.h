@@ -10,6 +10,9 @@ namespace synthor {
 
 struct Synthor;
 
+inline constexpr int32_t kMinChoiceValues = 2;
+inline constexpr int32_t kMaxChoiceValues = 100;
+
 struct CHOICE_DEF {
   std::string name;
   int32_t value_count = 0;
@@ -21,6 +24,7 @@ struct CHOICE_DEF {
 // The list of that exact name, or nullptr.
 CHOICE_DEF* find_choice(Synthor& s, std::string_view name);
 
+// @CHOICE: loads one list; every fault ends the run.
 void choice_command(Synthor& s, const std::string& command);
 
 }  // namespace synthor

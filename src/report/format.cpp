@@ -1,5 +1,6 @@
 #include "report/format.h"
 
+#include "datatypes/registry.h"
 #include "host/cp437.h"
 #include "report/print.h"
 #include "run/synthor.h"
@@ -26,6 +27,10 @@ constexpr TitleStyle kStyles[kTitleStyles] = {
     {kDarkShade, kDarkShade, kDarkShade, kDarkShade, kDarkShade, kDarkShade},
     {kFullBlock, kFullBlock, kFullBlock, kFullBlock, kFullBlock, kFullBlock},
 };
+
+// The date line of a title: the run's date and time in the current formats.
+constexpr const char* kDateLineSpecification = "\"Created \"&DATE&\" at \"&TIME";
+constexpr int kDateLineLength = 73;
 
 bool is_white(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
@@ -56,7 +61,7 @@ int title_line(Synthor& s, Stream& stream, std::string_view text, int style, boo
   print(stream, "\n%c%s%c\n", frame.top_left, run.c_str(), frame.top_right);
   centred_line(stream, frame.side, text);
   if (date_line) {
-    std::string created = created_text(s).substr(0, 73);
+    std::string created = created_text(s);
     centred_line(stream, frame.side, created);
   }
   print(stream, "%c%s%c\n", frame.bottom_left, run.c_str(), frame.bottom_right);
@@ -95,10 +100,9 @@ std::string trim_text(std::string_view text) {
   return std::string(text.substr(start, end - start));
 }
 
-std::string created_text(const Synthor& s) {
-  const StartupClock& c = s.run.clock;
-  return format("Created %04d.%02d.%02d at %02d:%02d:%02d", c.year, c.month + 1, c.day, c.hour,
-                c.minute, c.second);
+std::string created_text(Synthor& s) {
+  return std::string(field_data_request(s, kDateTimeType - 1, kDateLineSpecification, kValue,
+                                        kDateLineLength));
 }
 
 }  // namespace synthor

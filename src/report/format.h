@@ -27,7 +27,8 @@ std::string repeat_char(Synthor& s, char character, int count);
 std::string comma_number(uint64_t number);
 // The text without white space at either end.
 std::string trim_text(std::string_view text);
-// "Created YYYY.MM.DD at HH:MM:SS" of the start-up clock.
-std::string created_text(const Synthor& s);
+// The date line of a title block: the DATETIME value of "Created "&DATE&" at "&TIME (the
+// start date and time in the current date and time formats), at most 73 characters.
+std::string created_text(Synthor& s);
 
 }  // namespace synthor

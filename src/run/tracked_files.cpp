@@ -223,7 +223,7 @@ bool read_file(Synthor& s, FILE_DEF& file) {
     add_error(s, "Cannot read an OUTPUT file: %s", file.name.c_str());
     end_run(s, kLevelRuntime);
   }
-  std::string raw;
+  std::string& raw = s.files.read_buffer;
   if (!file.stream->read_line(raw, kLineReadLimit)) {
     file.status = FileStatus::kEndOfFile;
     return false;
@@ -244,10 +244,10 @@ bool read_file(Synthor& s, FILE_DEF& file) {
     add_error(s, "Input line too long. Max length %d", static_cast<int>(kLineReadLimit + 1));
     end_run(s, kLevelLoad);
   }
-  if (end != std::string::npos) raw.resize(end);
-  size_t comment = raw.find("@*");
-  if (comment != std::string::npos) raw.resize(comment);
-  file.line_buffer = std::move(raw);
+  if (end == std::string::npos) end = raw.size();
+  size_t comment = std::string_view(raw).substr(0, end).find("@*");
+  if (comment != std::string::npos) end = comment;
+  file.line_buffer.assign(raw, 0, end);
 
   if (trace_wanted(s, kFileName, kFileLine)) {
     status_print(s, 1, "%6s| |%s|\n", macro_value(s, "LINENUMBER").c_str(),
@@ -307,6 +307,26 @@ void pause_file(Synthor& s, FILE_DEF& file) {
   file.paused_position = static_cast<uint32_t>(position);
   file.status = FileStatus::kPaused;
   progress_line(s, "");
+}
+
+void rewind_file(Synthor& s, FILE_DEF& file) {
+  seek_file(s, file, 0);
+  check_version(s, file);
+  file.line_buffer = format("@* SYNTHOR version %s", kVersion);
+  file.next_command_start_line = 0;
+}
+
+int64_t file_position(const FILE_DEF& file) {
+  return file.stream != nullptr ? file.stream->tell() : 0;
+}
+
+void seek_file(Synthor& s, FILE_DEF& file, int64_t position) {
+  if (file.stream == nullptr || !file.stream->seek(position)) {
+    add_error(s, "File seek failed: %s", file.name.c_str());
+    add_error(s, "Seek: %lld", static_cast<long long>(position));
+    end_run(s, kLevelRuntime);
+  }
+  if (file.status == FileStatus::kEndOfFile) file.status = FileStatus::kOpen;
 }
 
 void reopen_file(Synthor& s, FILE_DEF& file) {

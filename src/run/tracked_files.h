@@ -57,6 +57,7 @@ struct FileState {
   std::vector<std::unique_ptr<FILE_DEF>> files;  // in order of opening
   FILE_DEF* current_input = nullptr;
   uint32_t failed_closes = 0;
+  std::string read_buffer;  // read_file's raw line, kept so that reading does not allocate
   const FILE_DEF* last_checked = nullptr;
   // The console records of the two channels, and where each channel points now.
   FILE_DEF console_output;
@@ -78,6 +79,14 @@ bool read_command(Synthor& s, FILE_DEF& file);
 // program title, their lines counted.
 FILE_DEF& open_report_file(Synthor& s, std::string_view name, std::string_view title);
 void pause_file(Synthor& s, FILE_DEF& file);
+// Sets an input file back to its beginning as open_file left it: the version line read again
+// and its comment in the line buffer, ready for read_command. The line count goes on.
+void rewind_file(Synthor& s, FILE_DEF& file);
+// The read position of an open input file, for seek_file.
+int64_t file_position(const FILE_DEF& file);
+// Moves an open input file (also one read to its end) to a position that file_position gave
+// and clears its end-of-file state; a failed seek ends the run (level 2).
+void seek_file(Synthor& s, FILE_DEF& file, int64_t position);
 void reopen_file(Synthor& s, FILE_DEF& file);
 // Writes the File Use Report and returns the number of lines written.
 int file_use_report(Synthor& s, Stream& stream);

@@ -1,0 +1,260 @@
+#include "datatypes/registry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+
+namespace synthor {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+class RegistryTest : public testing::SynthorTest {
+ protected:
+  FieldSpec parse(const std::string& text) {
+    FieldSpec spec;
+    spec.text = text;
+    field_data_syntax(s, spec);
+    return spec;
+  }
+  std::string value(FieldSpec& spec, int32_t length) {
+    std::string out = "left over";
+    specification_value(s, spec, length, out);
+    return out;
+  }
+};
+
+TEST_F(RegistryTest, EveryTypeAnswersTheProtocolRequests) {
+  const char* const names[] = {"CHOICE",  "COUNT",   "COUNTSET", "DATETIME",
+                               "INTEGER", "PROJECT", "TABLE",    "TEXT"};
+  ASSERT_EQ(field_data_types().size(), std::size(names));
+  for (int position = 0; position < kFieldDataTypes; ++position) {
+    const FieldDataType& type = field_data_types()[position];
+    SCOPED_TRACE(type.name);
+    s.errors.syntax_message = "@CALLER, kept";
+    EXPECT_EQ(field_data_request(s, position, "", kName, 20), names[position]);
+    // The syntax text comes whole, whatever the length.
+    EXPECT_EQ(field_data_request(s, position, "", kSyntax, 0), type.syntax);
+    EXPECT_EQ(field_data_request(s, position, "", kStatistics, 100), "");
+    for (int request : {kCheck, kValue, kSize}) {
+      EXPECT_EQ(field_data_request(s, position, kCheckMarker, request, 20), "");
+    }
+    EXPECT_EQ(field_data_request(s, position, "", 6, 20), "e1");
+    EXPECT_EQ(field_data_request(s, position, "", 7, 20), "e1");
+    EXPECT_EQ(field_data_request(s, position, "", -1, 20), "e1");
+    EXPECT_EQ(s.errors.syntax_message, "@CALLER, kept");
+  }
+  EXPECT_EQ(rows(), Rows{});
+}
+
+TEST_F(RegistryTest, DescriptionsByPosition) {
+  const char* const descriptions[] = {"Choice List",    "Counter",       "Counter Set",
+                                      "Date and Time",  "Integer Number", "Project Title",
+                                      "Table List",     "Text"};
+  for (int position = 0; position < kFieldDataTypes; ++position) {
+    EXPECT_STREQ(field_data_description(position), descriptions[position]);
+  }
+}
+
+TEST_F(RegistryTest, TheRegistrationCheckPassesAndChangesNothing) {
+  uint32_t seed = s.settings.random_state;
+  EXPECT_EQ(ends([&] { check_field_data_types(s); }), -1);
+  EXPECT_EQ(rows(), Rows{});
+  EXPECT_EQ(s.settings.random_state, seed);
+  for (int32_t count : s.datatypes.use_counts) EXPECT_EQ(count, 0);
+}
+
+// Request routines that break the protocol in one way each.
+std::string_view knows_request_six(Synthor& s, const FieldDataType& type, std::string_view params,
+                                   int request, int length) {
+  if (request == 6) return "e0";
+  return standard_request(s, type, params, request, length);
+}
+std::string_view forgets_size(Synthor& s, const FieldDataType& type, std::string_view params,
+                              int request, int length) {
+  if (request == kSize) return "e1";
+  return standard_request(s, type, params, request, length);
+}
+std::string_view wrong_name(Synthor& s, const FieldDataType& type, std::string_view params,
+                            int request, int length) {
+  if (request == kName) return "OTHER";
+  return standard_request(s, type, params, request, length);
+}
+
+TEST_F(RegistryTest, TheRegistrationCheckNamesABrokenType) {
+  struct Case {
+    RequestFunction request;
+    Rows rows;
+  };
+  const Case cases[] = {
+      {knows_request_six, {"FIELD DATA function does not return error: (1) BROKEN"}},
+      {forgets_size, {"FIELD DATA function cannot interpret request 5 (BROKEN)"}},
+      {wrong_name, {"Inconsistency in FIELD DATA registration: (1) BROKEN"}},
+  };
+  for (const Case& c : cases) {
+    s.errors.rows = {};
+    const FieldDataType& good = field_data_types()[0];
+    const FieldDataType table[] = {
+        good, {"BROKEN", "Broken", "BROKEN", good.parse, good.work, c.request}};
+    EXPECT_EQ(ends([&] { check_field_data_types(s, table); }), 3);
+    EXPECT_EQ(rows(), c.rows);
+  }
+}
+
+TEST_F(RegistryTest, LiteralsAndTheirSplit) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> literals;
+  };
+  const Case cases[] = {
+      {"\"ABC-\"", {"ABC-"}},
+      {"\"A+B\"", {"A+B"}},
+      {"\"A\"+", {"A"}},
+      {"\"A\"+\" \"+\"b c\"", {"A", " ", "b c"}},
+      {"\"say \\\"hi\\\"\"", {"say \"hi\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    FieldSpec spec = parse(c.text);
+    ASSERT_EQ(spec.elements.size(), c.literals.size());
+    for (size_t i = 0; i < c.literals.size(); ++i) {
+      EXPECT_EQ(spec.elements[i].kind, kLiteral);
+      EXPECT_EQ(spec.elements[i].text, c.literals[i]);
+    }
+  }
+  EXPECT_EQ(rows(), Rows{});
+}
+
+TEST_F(RegistryTest, FaultsOfASpecificationEndTheLoad) {
+  struct Case {
+    std::string text;
+    Rows rows;
+  };
+  const Case cases[] = {
+      {"INTEGR;;1;9;N", {"Unknown FIELD data type: INTEGR"}},
+      {"\"A\"++\"B\"",
+       {"Not enough parameters", " ", "Syntax error in definition file",
+        "Syntax: DATA TYPE [ +DATA TYPE]", "Input : \"A\"++\"B\""}},
+      {"\"AB\"C",
+       {"Missing delimiter: +", " ", "Syntax error in definition file",
+        "Syntax: \" text \" + type;parms", "Input : \"AB\"C", "------------^"}},
+      // Two quotes alone are no literal.
+      {"\"\"",
+       {"Missing delimiter: +", " ", "Syntax error in definition file",
+        "Syntax: \" text \" + type;parms", "Input : \"\"", "----------^"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    s.errors.rows = {};
+    EXPECT_EQ(ends([&] { parse(c.text); }), 1);
+    EXPECT_EQ(rows(), c.rows);
+  }
+}
+
+TEST_F(RegistryTest, InTestModeParsingGoesOnAfterAnUnknownType) {
+  s.run.active_mode = kModeTest;
+  FieldSpec spec = parse("NOSUCH;1+\"X\"");
+  EXPECT_EQ(rows(), Rows{"Unknown FIELD data type: NOSUCH"});
+  ASSERT_EQ(spec.elements.size(), 2u);
+  EXPECT_EQ(spec.elements[0].params, nullptr);
+  EXPECT_EQ(spec.elements[1].text, "X");
+}
+
+TEST_F(RegistryTest, ValueIsCutAtTheLengthAndAt2047) {
+  FieldSpec spec = parse("\"AB\"+\"CD\"");
+  EXPECT_EQ(value(spec, 3), "ABC");
+  EXPECT_EQ(value(spec, 80), "ABCD");
+  EXPECT_EQ(value(spec, 0), "");
+
+  std::string long_text(1500, 'x');
+  FieldSpec big = parse("\"" + long_text + "\"+\"" + long_text + "\"");
+  EXPECT_EQ(value(big, 5000), std::string(2047, 'x'));
+  EXPECT_EQ(value(big, 2047).size(), 2047u);
+  EXPECT_EQ(value(big, 2000).size(), 2000u);
+}
+
+TEST_F(RegistryTest, SizeOfLiteralsIsTheirLength) {
+  FieldSpec spec = parse("\"ABC-\"+\" \"+\"12\"");
+  EXPECT_EQ(specification_size(s, spec, 20), 7);
+  FieldSpec none;
+  EXPECT_EQ(specification_size(s, none, 20), 0);
+}
+
+TEST_F(RegistryTest, TypedElementsTakeTheirKindAndParameters) {
+  FieldSpec spec = parse("\"ABC-\"+INTEGER;3;1;999;N;Z");
+  ASSERT_EQ(spec.elements.size(), 2u);
+  EXPECT_EQ(spec.elements[0].kind, kLiteral);
+  EXPECT_EQ(spec.elements[0].text, "ABC-");
+  EXPECT_EQ(spec.elements[1].kind, kIntegerType);
+  EXPECT_EQ(spec.elements[1].text, "3;1;999;N;Z");
+  EXPECT_EQ(specification_size(s, spec, 20), 7);
+}
+
+TEST_F(RegistryTest, SizeRules) {
+  struct Case {
+    std::string text;
+    int32_t field_size;
+    int32_t size;
+  };
+  const Case cases[] = {
+      {"INTEGER;;1;9;N", 20, 20},     // one element without a size takes the field size
+      {"INTEGER;;1;9;N", 3000, 2047},  // ... at most 2047
+      {"INTEGER;5;1;9;N+INTEGER;10;1;9;N", 15, 15},
+      {"INTEGER;10;1;9;N+INTEGER;10;1;9;N", 15, 20},  // more than the field: the caller refuses
+      {"INTEGER;-4;1;9;N+\"AB\"", 30, 32},           // a negative size counts like none
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    FieldSpec spec = parse(c.text);
+    EXPECT_EQ(specification_size(s, spec, c.field_size), c.size);
+  }
+  EXPECT_EQ(rows(), Rows{});
+
+  FieldSpec mixed = parse("INTEGER;;1;9;N+\"-\"");
+  EXPECT_EQ(specification_size(s, mixed, 20), -1);
+  EXPECT_EQ(rows(), Rows{"Must have SIZE parameter when using multiple TYPEs"});
+}
+
+TEST_F(RegistryTest, EveryTypedValueCountsAsAUseOfItsType) {
+  FieldSpec spec = parse("INTEGER;;1;9;N+\"-\"+INTEGER;2;5;5;N;Z+PROJECT");
+  std::string out;
+  for (int i = 0; i < 12; ++i) specification_value(s, spec, 20, out);
+  EXPECT_EQ(s.datatypes.use_counts[kIntegerType - 1], 24);
+  EXPECT_EQ(s.datatypes.use_counts[kProjectType - 1], 12);
+  EXPECT_EQ(s.datatypes.use_counts[kChoiceType - 1], 0);
+  // Checks and sizes are no uses.
+  specification_size(s, spec, 20);
+  EXPECT_EQ(s.datatypes.use_counts[kIntegerType - 1], 24);
+}
+
+TEST_F(RegistryTest, AFailedCheckShowsTheTypesSyntax) {
+  s.errors.syntax_message = "@FIELD DATA, kept";
+  EXPECT_EQ(ends([&] { parse("INTEGER;;1;9;X"); }), 1);
+  EXPECT_EQ(rows(), (Rows{"Unknown number type: X", " ", "Syntax error in definition file",
+                          "Syntax", "INTEGER ; [size] ; start ; end ; type [ ; S | Z ]"}));
+}
+
+TEST_F(RegistryTest, StatisticsListEveryTypeWithItsUseCount) {
+  s.datatypes.use_counts = {12, 0, 0, 1234567, 0, 0, 0, 5};
+  print_field_data_statistics(s);
+  std::string expected;
+  expected += "\n\xD6" + std::string(77, '\xC4') + "\xB7\n";
+  expected += "\xBA" + std::string(28, ' ') + "Field Data Statistics" + std::string(28, ' ') + "\xBA\n";
+  expected += "\xD3" + std::string(77, '\xC4') + "\xBD\n";
+  expected += "       12 | Choice List\n";
+  expected += "        0 | Counter\n";
+  expected += "        0 | Counter Set\n";
+  expected += "1,234,567 | Date and Time\n";
+  expected += "        0 | Integer Number\n";
+  expected += "        0 | Project Title\n";
+  expected += "        0 | Table List\n";
+  expected += "        5 | Text\n";
+  EXPECT_EQ(host.captured_output(), expected);
+  EXPECT_EQ(s.files.console_output.line_count, 12u);
+}
+
+}  // namespace
+}  // namespace synthor

@@ -1,0 +1,66 @@
+#include "generate/key_store.h"
+
+namespace synthor {
+
+KeyStore::KeyStore(bool indexed) : indexed_(indexed) {
+  if (indexed_) slots_.assign(16, 0);
+}
+
+uint64_t KeyStore::hash(std::string_view key) {
+  // FNV-1a, then a final mix so that the low bits that pick a slot depend on every byte.
+  uint64_t code = 1469598103934665603ull;
+  for (unsigned char c : key) code = (code ^ c) * 1099511628211ull;
+  code ^= code >> 29;
+  code *= 0xbf58476d1ce4e5b9ull;
+  code ^= code >> 32;
+  return code;
+}
+
+std::string_view KeyStore::key(uint32_t entry) const {
+  uint64_t begin = entry == 0 ? 0 : ends_[entry - 1];
+  return std::string_view(texts_).substr(begin, ends_[entry] - begin);
+}
+
+void KeyStore::insert_index(uint32_t entry, uint64_t code) {
+  size_t mask = slots_.size() - 1;
+  size_t slot = code & mask;
+  while (slots_[slot] != 0) slot = (slot + 1) & mask;
+  slots_[slot] = entry + 1;
+}
+
+void KeyStore::grow_index() {
+  std::vector<uint32_t> old;
+  old.swap(slots_);
+  slots_.assign(old.size() * 2, 0);
+  for (uint32_t stored : old) {
+    if (stored != 0) insert_index(stored - 1, hash(key(stored - 1)));
+  }
+}
+
+uint32_t KeyStore::add(std::string_view key_text) {
+  uint32_t entry = size();
+  texts_.append(key_text);
+  ends_.push_back(texts_.size());
+  if (indexed_) {
+    // At most half the slots in use keeps probe runs short.
+    if ((static_cast<size_t>(entry) + 1) * 2 > slots_.size()) grow_index();
+    insert_index(entry, hash(key_text));
+  }
+  return entry;
+}
+
+bool KeyStore::contains(std::string_view key_text) const {
+  if (!indexed_) {
+    for (uint32_t entry = 0; entry < size(); ++entry) {
+      if (key(entry) == key_text) return true;
+    }
+    return false;
+  }
+  size_t mask = slots_.size() - 1;
+  for (size_t slot = hash(key_text) & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+    if (key(slots_[slot] - 1) == key_text) return true;
+  }
+  return false;
+}
+
+}  // namespace synthor

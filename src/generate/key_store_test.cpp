@@ -1,0 +1,57 @@
+#include "generate/key_store.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace synthor {
+namespace {
+
+TEST(KeyStoreTest, KeepsKeysInOrderAndFindsExactTexts) {
+  for (bool indexed : {true, false}) {
+    SCOPED_TRACE(indexed ? "indexed" : "plain");
+    KeyStore store(indexed);
+    EXPECT_TRUE(store.empty());
+    EXPECT_FALSE(store.contains(""));
+    EXPECT_EQ(store.add("A1"), 0u);
+    EXPECT_EQ(store.add("A1 "), 1u);
+    EXPECT_EQ(store.add(""), 2u);
+    EXPECT_EQ(store.add("b"), 3u);
+    EXPECT_EQ(store.size(), 4u);
+    EXPECT_EQ(store.key(0), "A1");
+    EXPECT_EQ(store.key(1), "A1 ");
+    EXPECT_EQ(store.key(2), "");
+    EXPECT_EQ(store.key(3), "b");
+    // Trailing blanks and case make different keys.
+    EXPECT_TRUE(store.contains("A1"));
+    EXPECT_TRUE(store.contains("A1 "));
+    EXPECT_TRUE(store.contains(""));
+    EXPECT_FALSE(store.contains("A1  "));
+    EXPECT_FALSE(store.contains("B"));
+    EXPECT_FALSE(store.contains("a1"));
+  }
+}
+
+TEST(KeyStoreTest, TheIndexAgreesWithTheStoredTextsAsItGrows) {
+  KeyStore store;
+  std::set<std::string> made;
+  uint32_t state = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 22695477u + 1u;
+    std::string key = std::to_string((state >> 16) & 0x7FFF);
+    if (made.insert(key).second) {
+      ASSERT_FALSE(store.contains(key)) << key;
+      store.add(key);
+    } else {
+      ASSERT_TRUE(store.contains(key)) << key;
+    }
+  }
+  ASSERT_EQ(store.size(), made.size());
+  for (uint32_t entry = 0; entry < store.size(); ++entry) {
+    EXPECT_TRUE(made.count(std::string(store.key(entry))));
+  }
+}
+
+}  // namespace
+}  // namespace synthor

@@ -1,0 +1,50 @@
+#include "lists/table_files.h"
+
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "report/format.h"
+
+namespace synthor::testing {
+namespace {
+
+class TableFilesTest : public SynthorTest {
+ protected:
+  void SetUp() override { start(); }
+
+  void load_table(const std::string& content, const std::string& command) {
+    host.write_file("A.TBL", content);
+    table_file_command(s, command);
+  }
+};
+
+TEST_F(TableFilesTest, EchoLinesOfTheHeaderAreEchoedAlsoAsTheLastHeaderLine) {
+  load_table(
+      "SYNTHOR VERSION 1.01\n"
+      "@ECHO, \"first line\"\n"
+      "@TABLE NAME, A\n"
+      "@ECHO, \"last line\"\n"
+      "@VALUE\n"
+      "1\n"
+      "2\n",
+      "@TABLEFILE,A.TBL");
+  ASSERT_EQ(1u, s.lists.tables.size());
+  const std::string& console = host.captured_error();
+  size_t first = console.find(format(" \r%-78s\n", "first line"));
+  size_t last = console.find(format(" \r%-78s\n", "last line"));
+  ASSERT_NE(std::string::npos, first);
+  ASSERT_NE(std::string::npos, last);
+  EXPECT_LT(first, last);
+}
+
+// The command may give the table the name its file gives it: that is no other table.
+TEST_F(TableFilesTest, TheCommandMayNameTheTableAsItsFileDoes) {
+  load_table("SYNTHOR VERSION 1.01\n@TABLE NAME, A\n@VALUE\n1\n2\n", "@TABLEFILE,A.TBL,A");
+  ASSERT_EQ(1u, s.lists.tables.size());
+  EXPECT_EQ("A", s.lists.tables[0]->name);
+  EXPECT_EQ(2u, s.lists.tables[0]->value_count);
+  EXPECT_EQ(std::string(), host.captured_output());
+}
+
+}  // namespace
+}  // namespace synthor::testing
