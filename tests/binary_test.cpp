@@ -165,7 +165,7 @@ TEST_F(Binary, ReadsCarriageReturnLineEnds) {
 }
 
 TEST_F(Binary, TestModeReadsPipedInputLineByLine) {
-  write("test.def", "SYNTHOR VERSION 1.01\n@PROCESS, TEST\n");
+  write("test.def", "SYNTHOR VERSION 1.01\n@PROCESS, TEST\n" + schema_lines("\n"));
   // A CR LF line end, a line beyond the console's 255 characters, a last line without a line
   // end.
   std::string long_entry = "\"" + std::string(253, 'B') + "\"";
