@@ -27,10 +27,7 @@ BENCHMARK(BM_NormaliseLine);
 
 void BM_LoadDefinition(benchmark::State& state) {
   synthor::TestHost host;
-  std::string definition =
-      "SYNTHOR VERSION 1.01\n@PROCESS, SYNTAX\n@MACRO, BASE, 100\n"
-      "@DATABASE, A, A.DAT, COMMA, REPLACE\n@FIELD KEY, K, 5, KEYCOUNT\n"
-      "@FIELD DATA, D, 100, 1, \"X\"\n@GENERATE, A, 1\n";
+  std::string definition = "SYNTHOR VERSION 1.01\n@PROCESS, SYNTAX\n@MACRO, BASE, 100\n";
   for (int64_t i = 0; i < state.range(0); ++i) {
     definition += "@MACRO, M" + std::to_string(i % 50) + ", \"value <BASE>\" @* comment\n";
   }

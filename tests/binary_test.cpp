@@ -94,24 +94,13 @@ class Binary : public ::testing::Test {
   fs::path folder_;
 };
 
-// The smallest schema a definition needs to pass its checks, one command a line.
-constexpr const char* kSchema[] = {"@DATABASE, A, A.DAT, COMMA, REPLACE",
-                                   "@FIELD KEY, K, 5, KEYCOUNT", "@FIELD DATA, D, 100, 1, \"X\"",
-                                   "@GENERATE, A, 1"};
-
-std::string schema_lines(const std::string& line_end) {
-  std::string text;
-  for (const char* line : kSchema) text += line + line_end;
-  return text;
-}
-
 bool ends_with(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 TEST_F(Binary, FindsFilesWhateverTheCaseAndSlashes) {
   write("Defs/Main.def", "synthor version 1.01\n@include file, defs/COMMON.DEF\n@PROCESS,SYNTAX\n");
-  write("Defs/common.def", "SYNTHOR VERSION 1.01\n" + schema_lines("\n"));
+  write("Defs/common.def", "SYNTHOR VERSION 1.01\n");
   Outcome outcome = run({"defs/MAIN.DEF"});
   EXPECT_EQ(0, outcome.exit_code) << outcome.err;
   EXPECT_TRUE(ends_with(outcome.err, "No errors detected\n"));
@@ -137,11 +126,9 @@ TEST_F(Binary, CreatesOutputFilesWithTheUpperCaseName) {
 }
 
 TEST_F(Binary, ProgramPathAndBasePathAreDriveNames) {
-  write(
-      "def.def",
-      "SYNTHOR VERSION 1.01\n@STATUSFILE, run.sts\n@ECHO, <PROGRAMNAME>|<PROGRAMPATH>|<BASEPATH>\n"
-      "@PROCESS, SYNTAX\n" +
-          schema_lines("\n"));
+  write("def.def",
+        "SYNTHOR VERSION 1.01\n@STATUSFILE, run.sts\n@ECHO, <PROGRAMNAME>|<PROGRAMPATH>|<BASEPATH>\n"
+        "@PROCESS, SYNTAX\n");
   Outcome outcome = run({"def.def"});
   EXPECT_EQ(0, outcome.exit_code) << outcome.err;
   fs::path binary = fs::canonical(SYNTHOR_BINARY);
@@ -158,14 +145,14 @@ TEST_F(Binary, OtherDriveLettersNameNothing) {
 }
 
 TEST_F(Binary, ReadsCarriageReturnLineEnds) {
-  write("def.def", "SYNTHOR VERSION 1.01\r\n@PROCESS,\r\n SYNTAX\r\n" + schema_lines("\r\n"));
+  write("def.def", "SYNTHOR VERSION 1.01\r\n@PROCESS,\r\n SYNTAX\r\n");
   Outcome outcome = run({"def.def"});
   EXPECT_EQ(0, outcome.exit_code) << outcome.err;
-  EXPECT_NE(outcome.out.find("          7\xB3INPUT \xB3" "Closed"), std::string::npos);
+  EXPECT_NE(outcome.out.find("          3\xB3INPUT \xB3" "Closed"), std::string::npos);
 }
 
 TEST_F(Binary, TestModeReadsPipedInputLineByLine) {
-  write("test.def", "SYNTHOR VERSION 1.01\n@PROCESS, TEST\n" + schema_lines("\n"));
+  write("test.def", "SYNTHOR VERSION 1.01\n@PROCESS, TEST\n");
   // A CR LF line end, a line beyond the console's 255 characters, a last line without a line
   // end.
   std::string long_entry = "\"" + std::string(253, 'B') + "\"";

@@ -118,6 +118,8 @@ void order_databases(Synthor& s) {
     schema.execution_order.push_back(db.get());
     db->placed = true;
   }
+  // A definition without databases (a library of value lists checked on its own) is sound.
+  if (schema.databases.empty()) return;
   if (schema.execution_order.empty()) {
     add_error_message(s, "At least one DATABASE must have no foreign keys");
     end_run(s, kLevelLoad);
