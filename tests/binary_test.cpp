@@ -51,7 +51,9 @@ class Binary : public ::testing::Test {
     std::ofstream(folder_ / name, std::ios::binary) << text;
   }
 
-  Outcome run(const std::vector<std::string>& args, const char* epoch = nullptr) {
+  // With `merged`, standard error goes to standard output's file.
+  Outcome run(const std::vector<std::string>& args, const char* epoch = nullptr,
+              bool merged = false) {
     fs::path out = folder_ / ".stdout";
     fs::path err = folder_ / ".stderr";
     std::fflush(nullptr);
@@ -61,6 +63,7 @@ class Binary : public ::testing::Test {
       if (!std::freopen(out.c_str(), "wb", stdout) || !std::freopen(err.c_str(), "wb", stderr)) {
         ::_exit(127);
       }
+      if (merged && ::dup2(STDOUT_FILENO, STDERR_FILENO) < 0) ::_exit(127);
       ::setenv("TZ", "UTC", 1);
       ::unsetenv("DPATH");
       if (epoch != nullptr) {
@@ -129,6 +132,21 @@ TEST_F(Binary, ProgramPathAndBasePathAreDriveNames) {
   std::string expected = "ECHO: " + drive_form(binary.filename()).substr(2) + "|" +
                          drive_form(binary.parent_path()) + "|" + drive_form(folder_) + "\n";
   EXPECT_NE(slurp(folder_ / "RUN.STS").find(expected), std::string::npos) << expected;
+}
+
+// The summary's lines go to both streams in turn; one file gets them in that order.
+TEST_F(Binary, BothStreamsInOneFileKeepTheirOrder) {
+  write("def.def", "SYNTHOR VERSION 1.01\n@PROCESS, SYNTAX\n");
+  Outcome outcome = run({"def.def"}, nullptr, true);
+  EXPECT_EQ(0, outcome.exit_code) << outcome.out;
+  size_t title = outcome.out.find("Synthor - (version 1.01)");
+  size_t report = outcome.out.find("File Use Report");
+  size_t no_errors = outcome.out.find("No errors detected\n");
+  size_t elapsed = outcome.out.find("Elapsed time: ");
+  ASSERT_NE(elapsed, std::string::npos) << outcome.out;
+  EXPECT_LT(title, report);
+  EXPECT_LT(report, no_errors);
+  EXPECT_LT(no_errors, elapsed);
 }
 
 TEST_F(Binary, OtherDriveLettersNameNothing) {

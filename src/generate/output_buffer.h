@@ -44,6 +44,11 @@ class OutputBuffer final : public Stream {
     }
   }
 
+  // Room for `count` more bytes in the block, to fill and then `advance` over; nullptr when
+  // the block has less (then append and put).
+  char* room(size_t count) { return count <= kBlockSize - used_ ? data_.get() + used_ : nullptr; }
+  void advance(size_t count) { used_ += count; }
+
   // Bytes written since the buffer was made, buffered or handed on.
   uint64_t position() const { return handed_on_ + used_; }
   // Bytes not yet handed to the stream.

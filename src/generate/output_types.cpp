@@ -17,6 +17,9 @@ std::string_view trimmed(std::string_view text) {
   size_t start = 0;
   while (start < text.size() && is_white(text[start])) ++start;
   size_t end = text.size();
+  // The blanks that fill a field to its width, eight at a time.
+  constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  while (end - start >= 8 && std::memcmp(text.data() + end - 8, kBlanks, 8) == 0) end -= 8;
   while (end > start && is_white(text[end - 1])) --end;
   return text.substr(start, end - start);
 }
@@ -48,13 +51,24 @@ std::string_view comma_writer(Synthor& s, FILE_DEF* output, std::string_view tex
       guard_free_space(s, *output, out);
       g.first_field = true;
       break;
-    case kField:
-      if (!g.first_field) out.put(',');
-      out.put('"');
-      out.append(trimmed(text));
-      out.put('"');
+    case kField: {
+      std::string_view value = trimmed(text);
+      size_t size = value.size() + (g.first_field ? 2 : 3);
+      if (char* at = out.room(size)) {
+        if (!g.first_field) *at++ = ',';
+        *at++ = '"';
+        std::memcpy(at, value.data(), value.size());
+        at[value.size()] = '"';
+        out.advance(size);
+      } else {
+        if (!g.first_field) out.put(',');
+        out.put('"');
+        out.append(value);
+        out.put('"');
+      }
       g.first_field = false;
       break;
+    }
     case kEndRecord:
       out.put('\n');
       ++output->line_count;

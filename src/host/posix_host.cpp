@@ -29,12 +29,12 @@ void write_console(FILE* file, bool translate, std::string_view bytes) {
   }
 }
 
-// The standard error stream, held back in a ConsoleBuffer and handed on when due; bytes
-// above 127 go out as UTF-8 when `translate` is set.
+// The standard error stream, held back in a ConsoleBuffer and handed on when due, after what
+// `before` (standard output) holds; bytes above 127 go out as UTF-8 when `translate` is set.
 class ErrorConsole : public Stream {
  public:
-  ErrorConsole(FILE* file, bool translate, bool terminal)
-      : file_(file), translate_(translate), buffer_(terminal) {}
+  ErrorConsole(FILE* file, bool translate, bool terminal, FILE* before)
+      : file_(file), translate_(translate), buffer_(terminal), before_(before) {}
   void write(std::string_view bytes) override {
     if (buffer_.add(bytes, coarse_seconds())) flush();
   }
@@ -44,6 +44,7 @@ class ErrorConsole : public Stream {
   bool close() override { return flush(); }
   bool flush() override {
     if (buffer_.held().empty()) return true;
+    std::fflush(before_);
     write_console(file_, translate_, buffer_.held());
     buffer_.handed_over(coarse_seconds());
     return std::fflush(file_) == 0;
@@ -53,10 +54,11 @@ class ErrorConsole : public Stream {
   FILE* file_;
   bool translate_;
   ConsoleBuffer buffer_;
+  FILE* before_;
 };
 
 // The standard output stream. What standard error holds is handed on first, so the two keep
-// their order on a shared screen.
+// their order on a shared screen or in a shared file.
 class ConsoleOut : public Stream {
  public:
   ConsoleOut(FILE* file, bool translate, Stream& before)
@@ -111,7 +113,7 @@ std::string executable_path(const std::string& argv0, const std::string& cwd) {
 
 PosixHost::PosixHost(std::string argv0)
     : err_(std::make_unique<ErrorConsole>(stderr, translate_terminal(STDERR_FILENO),
-                                          ::isatty(STDERR_FILENO) == 1)),
+                                          ::isatty(STDERR_FILENO) == 1, stdout)),
       out_(std::make_unique<ConsoleOut>(stdout, translate_terminal(STDOUT_FILENO), *err_)) {
   std::string cwd = current_directory();
   working_directory_ = posix_to_drive_form(cwd);
