@@ -45,7 +45,7 @@ struct GenerateState {
   std::array<char, kMaxFieldText> field_text{};
 
   std::vector<OutputEntry> outputs;
-  OutputEntry last_output;  // the entry used last
+  OutputEntry last_output;                               // the entry used last
   std::vector<std::unique_ptr<Stream>> unowned_buffers;  // buffers of streams owned elsewhere
   std::vector<SpaceGuard> guards;
 };

@@ -18,13 +18,17 @@ using Rows = std::vector<std::string>;
 
 constexpr int32_t kComma = 0;
 constexpr int32_t kFixed = 1;
-constexpr uint64_t kRequired = 2097152;  // the default minimum of every drive
+constexpr uint64_t kRequired = 2097152;                 // the default minimum of every drive
 constexpr uint64_t kTitleBytes = 1 + 80 + 80 + 80 + 1;  // the title block and the empty line
 
 std::string title_block() {
   std::string rule(77, '\xC4');
   return "\n\xD6" + rule + "\xB7\n\xBA" + std::string(26, ' ') + "Synthor - (version 1.01)" +
          std::string(27, ' ') + "\xBA\n\xD3" + rule + "\xBD\n" + "\n";
+}
+
+Rows error_rows(const Synthor& t) {
+  return Rows(t.errors.rows.begin(), t.errors.rows.begin() + used_error_rows(t));
 }
 
 // The text of record n of the records below, before it is cut or filled to its width.
@@ -102,6 +106,15 @@ TEST_F(OutputFilesTest, AnyOpenOutputFileIsBuffered) {
   EXPECT_EQ(content(), title_block() + "R1  \n");
 }
 
+// A stream that the record does not own keeps its place, and gets every record at its end.
+TEST_F(OutputFilesTest, StreamOwnedElsewhereGetsEachRecordAtOnce) {
+  FILE_DEF& console = s.files.console_output;
+  write_output(s, kComma, &console, 0, kBeginFile, "");
+  record(kComma, console, 1, 4);
+  EXPECT_EQ(host.captured_output(), title_block() + "\"R1\"\n");
+  EXPECT_EQ(console.stream, &host.standard_output());
+}
+
 // A run that ends early closes its files: the records written before are in them, whole.
 TEST_F(OutputFilesTest, RecordsBeforeAnEarlyEndStayInTheFile) {
   FILE_DEF& file = open(kFixed);
@@ -124,7 +137,7 @@ TEST_F(OutputFilesTest, GuardStopsBeforeTheRecordThatFindsTooLittleSpace) {
   const Case cases[] = {
       {kTitleBytes + 5 * 100 - 1, 99, 5, "      2,097,151"},  // 6th record: 1 byte short
       {kTitleBytes + 5 * 100, 99, 6, "      2,097,052"},      // 6th: just enough; 7th short
-      {kTitleBytes - 1, 99, 0, "      2,097,151"},          // the title block took the room
+      {kTitleBytes - 1, 99, 0, "      2,097,151"},            // the title block took the room
       // Across blocks of the buffer and the guard's rechecks.
       {kTitleBytes + 10000000, 499, 20001, "      2,096,652"},
       {kTitleBytes + 9999999, 499, 20000, "      2,097,151"},
@@ -146,9 +159,7 @@ TEST_F(OutputFilesTest, GuardStopsBeforeTheRecordThatFindsTooLittleSpace) {
       }
     });
     EXPECT_EQ(code, 2);
-    EXPECT_EQ(std::vector<std::string>(t.errors.rows.begin(),
-                                       t.errors.rows.begin() + used_error_rows(t)),
-              below_minimum(c.actual));
+    EXPECT_EQ(error_rows(t), below_minimum(c.actual));
     EXPECT_EQ(t.generate.records_created, static_cast<uint32_t>(c.written));
     EXPECT_EQ(fresh.file_content("C:\\WORK\\OUT.DAT"),
               title_block() + fixed_lines(1, c.written, c.width));
@@ -217,9 +228,7 @@ TEST_F(OutputFilesTest, FailedWriteIsReportedOnce) {
       close_output_file(t, file);
     });
     EXPECT_EQ(code, 2);
-    EXPECT_EQ(std::vector<std::string>(t.errors.rows.begin(),
-                                       t.errors.rows.begin() + used_error_rows(t)),
-              Rows{"ERROR WRITING OUTPUT FILE: C:\\WORK\\OUT.DAT"});
+    EXPECT_EQ(error_rows(t), Rows{"ERROR WRITING OUTPUT FILE: C:\\WORK\\OUT.DAT"});
     EXPECT_EQ(t.generate.records_created, c.written);
     EXPECT_EQ(file.status, FileStatus::kClosed);
     EXPECT_EQ(fresh.file_content("C:\\WORK\\OUT.DAT")->size(), c.fails_after);

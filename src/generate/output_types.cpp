@@ -36,8 +36,7 @@ void write_title_block(Synthor& s, FILE_DEF& file, OutputBuffer& out) {
   end_of_output(s, file, out);
 }
 
-std::string_view comma_writer(Synthor& s, FILE_DEF* output, std::string_view text,
-                              int request) {
+std::string_view comma_writer(Synthor& s, FILE_DEF* output, std::string_view text, int request) {
   if (request == kOutputName) return "COMMA";
   if (request < kBeginRecord || request > kEndFile) return "e1";
   GenerateState& g = s.generate;
@@ -209,8 +208,7 @@ void check_output_types(Synthor& s, std::span<const OutputType> table) {
     }
     for (int request = kBeginRecord; request <= kEndFile; ++request) {
       if (type.writer(s, nullptr, kCheckMarker, request) != "e3") {
-        add_error(s, "OUTPUT TYPE function cannot interpret request %d (%s)", request,
-                  type.name);
+        add_error(s, "OUTPUT TYPE function cannot interpret request %d (%s)", request, type.name);
         end_run(s, kLevelInternal);
       }
     }

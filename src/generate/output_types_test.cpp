@@ -66,7 +66,7 @@ TEST_F(OutputTypesTest, RecordLinesFollowTheLayoutOfEachType) {
       {kFixed, {{3, "ABCDEF"}, {2, "XYZ"}}, "ABCXY"},
       // COMMA trims after the cut, FIXEDLENGTH keeps the blanks.
       {kComma, {{6, "  ab  "}, {4, "ab  cd"}, {5, "\tx y\t"}}, "\"ab\",\"ab\",\"x y\""},
-      {kFixed, {{6, "  ab  "}, {4, "ab  cd"}, {5, " x"}}, "  ab  " "ab  " " x   "},
+      {kFixed, {{6, "  ab  "}, {4, "ab  cd"}, {5, " x"}}, "  ab  ab   x   "},
       // Blanks only, and an empty value.
       {kComma, {{4, "    "}, {4, ""}}, "\"\",\"\""},
       {kFixed, {{4, ""}, {1, "Z"}}, "    Z"},

@@ -83,8 +83,12 @@ class PosixStream : public Stream {
   }
   std::optional<DiskFree> free_space() override {
     struct statvfs vfs;
-    if (file_ == nullptr || ::fstatvfs(fileno(file_), &vfs) != 0) return std::nullopt;
-    return DiskFree{vfs.f_bavail, 1, vfs.f_frsize, static_cast<uint64_t>(vfs.f_fsid)};
+    struct stat st;
+    if (file_ == nullptr || ::fstatvfs(fileno(file_), &vfs) != 0 ||
+        ::fstat(fileno(file_), &st) != 0) {
+      return std::nullopt;
+    }
+    return DiskFree{vfs.f_bavail, 1, vfs.f_frsize, static_cast<uint64_t>(st.st_dev)};
   }
 
  private:
@@ -177,9 +181,11 @@ std::optional<DiskFree> DriveFileSystem::free_space(const std::string& full_name
   std::optional<std::string> path = resolve(full_name);
   if (!path) return std::nullopt;
   std::string folder = path->substr(0, path->rfind('/'));
+  const char* where = folder.empty() ? "/" : folder.c_str();
   struct statvfs vfs;
-  if (::statvfs(folder.empty() ? "/" : folder.c_str(), &vfs) != 0) return std::nullopt;
-  return DiskFree{vfs.f_bavail, 1, vfs.f_frsize, static_cast<uint64_t>(vfs.f_fsid)};
+  struct stat st;
+  if (::statvfs(where, &vfs) != 0 || ::stat(where, &st) != 0) return std::nullopt;
+  return DiskFree{vfs.f_bavail, 1, vfs.f_frsize, static_cast<uint64_t>(st.st_dev)};
 }
 
 std::optional<FileIdentity> DriveFileSystem::identity(const std::string& full_name) const {

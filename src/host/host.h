@@ -14,7 +14,8 @@ struct DiskFree {
   uint64_t units = 0;
   uint64_t sectors_per_unit = 0;
   uint64_t bytes_per_sector = 0;
-  // Which file system holds the file: the same number for files on the same one.
+  // Which file system holds the file: the same number for files on the same one, and
+  // different numbers for different ones.
   uint64_t volume = 0;
 };
 

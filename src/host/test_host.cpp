@@ -34,7 +34,9 @@ char drive_of(const std::string& full_name) {
 class RecordedStream : public Stream {
  public:
   RecordedStream(TestHost& host, std::string name, std::unique_ptr<Stream> inner)
-      : host_(host), name_(std::move(name)), inner_(std::move(inner)),
+      : host_(host),
+        name_(std::move(name)),
+        inner_(std::move(inner)),
         limit_(host.write_limit(name_)) {}
   void write(std::string_view bytes) override {
     if (limit_ && written_ + bytes.size() > *limit_) {
