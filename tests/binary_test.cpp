@@ -52,8 +52,9 @@ class Binary : public ::testing::Test {
   }
 
   // Runs the program with `args`; its standard input is `input` (empty: no input at all).
+  // With `merged`, standard error goes to standard output's file.
   Outcome run(const std::vector<std::string>& args, const char* epoch = nullptr,
-              const std::string& input = "") {
+              const std::string& input = "", bool merged = false) {
     fs::path in = folder_ / ".stdin";
     fs::path out = folder_ / ".stdout";
     fs::path err = folder_ / ".stderr";
@@ -66,6 +67,7 @@ class Binary : public ::testing::Test {
           !std::freopen(err.c_str(), "wb", stderr)) {
         ::_exit(127);
       }
+      if (merged && ::dup2(STDOUT_FILENO, STDERR_FILENO) < 0) ::_exit(127);
       ::setenv("TZ", "UTC", 1);
       ::unsetenv("DPATH");
       if (epoch != nullptr) {
@@ -135,6 +137,21 @@ TEST_F(Binary, ProgramPathAndBasePathAreDriveNames) {
   std::string expected = "ECHO: " + drive_form(binary.filename()).substr(2) + "|" +
                          drive_form(binary.parent_path()) + "|" + drive_form(folder_) + "\n";
   EXPECT_NE(slurp(folder_ / "RUN.STS").find(expected), std::string::npos) << expected;
+}
+
+// The summary's lines go to both streams in turn; one file gets them in that order.
+TEST_F(Binary, BothStreamsInOneFileKeepTheirOrder) {
+  write("def.def", "SYNTHOR VERSION 1.01\n@PROCESS, SYNTAX\n");
+  Outcome outcome = run({"def.def"}, nullptr, "", true);
+  EXPECT_EQ(0, outcome.exit_code) << outcome.out;
+  size_t title = outcome.out.find("Synthor - (version 1.01)");
+  size_t report = outcome.out.find("File Use Report");
+  size_t no_errors = outcome.out.find("No errors detected\n");
+  size_t elapsed = outcome.out.find("Elapsed time: ");
+  ASSERT_NE(elapsed, std::string::npos) << outcome.out;
+  EXPECT_LT(title, report);
+  EXPECT_LT(report, no_errors);
+  EXPECT_LT(no_errors, elapsed);
 }
 
 TEST_F(Binary, OtherDriveLettersNameNothing) {

@@ -1,6 +1,7 @@
 #pragma once
 // The output types that write database files, reached through one entry, write_output.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,17 +19,36 @@ enum OutputRequest : int {
   kEndFile = 5,
 };
 
+// A writer answers one request for an output file (none for the self-check): its name for
+// kOutputName, "e3" for kBeginRecord to kEndFile without an open output (nothing written),
+// "e1" for any other code, else a text that callers do not use.
+using OutputWriter = std::string_view (*)(Synthor& s, FILE_DEF* output, std::string_view text,
+                                          int request);
+
+struct OutputType {
+  const char* name;
+  const char* description;
+  OutputWriter writer;  // an entry without one ends the table
+};
+
+// The table in its order (COMMA first); an index into it is what a database keeps.
+std::span<const OutputType> output_types();
+
 // The index of the output type of that exact name; an unknown name ends the load (level 1).
 int32_t find_output_type(Synthor& s, std::string_view name);
 // The description of an output type; an index outside the table ends the run (level 3).
 const char* output_type_text(Synthor& s, int32_t index);
 
-// Sends one part of a database's output through its output type: the text of a field is cut
-// or filled to exactly `width` characters.
+// Sends one part of a database's output through its output type. The text is cut or filled
+// with blanks to exactly `width` characters (at most 512) before the writer gets it. A
+// missing output, an unknown request or an index outside the table ends the run (level 3).
+// Every end record counts in records_created, and every 17th shows the count on the console.
 void write_output(Synthor& s, int32_t type, FILE_DEF* output, int32_t width, int request,
                   std::string_view text);
 
-// The start-up self-check of the output type table.
+// The start-up self-check of the output type table: a writer that breaks the request
+// protocol ends the run (level 3).
 void check_output_types(Synthor& s);
+void check_output_types(Synthor& s, std::span<const OutputType> table);
 
 }  // namespace synthor

@@ -50,7 +50,8 @@ class PosixStream : public Stream {
     if (file_ != nullptr) std::fclose(file_);
   }
   void write(std::string_view bytes) override {
-    std::fwrite(bytes.data(), 1, bytes.size(), file_);
+    if (file_ == nullptr || failed_) return;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
   }
   bool read_line(std::string& line, size_t max) override {
     line.clear();
@@ -71,11 +72,28 @@ class PosixStream : public Stream {
   bool close() override {
     FILE* file = file_;
     file_ = nullptr;
-    return file != nullptr && std::fclose(file) == 0;
+    if (file == nullptr) return false;
+    bool written = !failed_ && std::ferror(file) == 0;
+    return std::fclose(file) == 0 && written;
+  }
+  bool flush() override {
+    if (file_ == nullptr) return false;
+    if (std::fflush(file_) != 0 || std::ferror(file_) != 0) failed_ = true;
+    return !failed_;
+  }
+  std::optional<DiskFree> free_space() override {
+    struct statvfs vfs;
+    struct stat st;
+    if (file_ == nullptr || ::fstatvfs(fileno(file_), &vfs) != 0 ||
+        ::fstat(fileno(file_), &st) != 0) {
+      return std::nullopt;
+    }
+    return DiskFree{vfs.f_bavail, 1, vfs.f_frsize, static_cast<uint64_t>(st.st_dev)};
   }
 
  private:
   FILE* file_;
+  bool failed_ = false;
 };
 
 }  // namespace
@@ -163,9 +181,11 @@ std::optional<DiskFree> DriveFileSystem::free_space(const std::string& full_name
   std::optional<std::string> path = resolve(full_name);
   if (!path) return std::nullopt;
   std::string folder = path->substr(0, path->rfind('/'));
+  const char* where = folder.empty() ? "/" : folder.c_str();
   struct statvfs vfs;
-  if (::statvfs(folder.empty() ? "/" : folder.c_str(), &vfs) != 0) return std::nullopt;
-  return DiskFree{vfs.f_bavail, 1, vfs.f_frsize};
+  struct stat st;
+  if (::statvfs(where, &vfs) != 0 || ::stat(where, &st) != 0) return std::nullopt;
+  return DiskFree{vfs.f_bavail, 1, vfs.f_frsize, static_cast<uint64_t>(st.st_dev)};
 }
 
 std::optional<FileIdentity> DriveFileSystem::identity(const std::string& full_name) const {

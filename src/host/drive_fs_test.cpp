@@ -247,6 +247,37 @@ TEST_F(DriveFileSystemTest, FreeSpaceIsNotTheDriveRoots) {
   EXPECT_EQ(free->units, 0u);
 }
 
+TEST_F(DriveFileSystemTest, OpenFileGivesTheFreeSpaceOfItsFileSystem) {
+  std::unique_ptr<Stream> out = files_.open("C:\\WORK\\NEW.DAT", "w");
+  ASSERT_NE(out, nullptr);
+  std::optional<DiskFree> by_stream = out->free_space();
+  std::optional<DiskFree> by_name = files_.free_space("C:\\WORK\\NEW.DAT");
+  ASSERT_TRUE(by_stream.has_value());
+  ASSERT_TRUE(by_name.has_value());
+  EXPECT_EQ(by_stream->volume, by_name->volume);
+  EXPECT_EQ(by_stream->bytes_per_sector, by_name->bytes_per_sector);
+  out->write("X\n");
+  EXPECT_TRUE(out->flush());
+  EXPECT_TRUE(out->close());
+}
+
+// A device that is always full: the failed write shows on the flush and on the close.
+TEST(PosixStreamTest, FailedWriteShowsOnFlushAndClose) {
+  for (size_t size : {size_t{10}, size_t{1} << 20}) {
+    SCOPED_TRACE(size);
+    std::unique_ptr<Stream> full = open_posix_stream("/dev/full", "w");
+    if (full == nullptr) GTEST_SKIP() << "needs /dev/full";
+    full->write(std::string(size, 'x'));
+    EXPECT_FALSE(full->flush());
+    full->write("more");
+    EXPECT_FALSE(full->flush());
+    EXPECT_FALSE(full->close());
+  }
+  std::unique_ptr<Stream> full = open_posix_stream("/dev/full", "w");
+  full->write("x");
+  EXPECT_FALSE(full->close());  // the close flushes and fails
+}
+
 TEST(PosixToDriveFormTest, UpperCaseWithBackslashes) {
   const std::pair<const char*, const char*> cases[] = {
       {"/home/ann/work", "C:\\HOME\\ANN\\WORK"},

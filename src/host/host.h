@@ -9,6 +9,16 @@
 
 namespace synthor {
 
+// Free space where a file lives, in the units the drive reports.
+struct DiskFree {
+  uint64_t units = 0;
+  uint64_t sectors_per_unit = 0;
+  uint64_t bytes_per_sector = 0;
+  // Which file system holds the file: the same number for files on the same one, and
+  // different numbers for different ones.
+  uint64_t volume = 0;
+};
+
 // One open console stream or file. Texts are code page 437 bytes.
 class Stream {
  public:
@@ -21,15 +31,14 @@ class Stream {
   virtual int64_t tell() = 0;
   // Sets the read position; false when the stream cannot seek there.
   virtual bool seek(int64_t position) = 0;
-  // Flushes and closes; false when that fails. Console streams are never really closed.
+  // Flushes and closes; false when that, or any write since the open, failed. Console
+  // streams are never really closed.
   virtual bool close() = 0;
-};
-
-// Free space where a file lives, in the units the drive reports.
-struct DiskFree {
-  uint64_t units = 0;
-  uint64_t sectors_per_unit = 0;
-  uint64_t bytes_per_sector = 0;
+  // Hands what was written on to the system; false when that, or any write since the open,
+  // failed. A stream that has failed stays failed.
+  virtual bool flush() { return true; }
+  // The free space of the file system that holds the open file; nothing when unknown.
+  virtual std::optional<DiskFree> free_space() { return std::nullopt; }
 };
 
 // Broken-down local time.

@@ -8,31 +8,75 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "host/console_buffer.h"
 #include "host/cp437.h"
 
 namespace synthor {
 namespace {
 
-// A console stream; bytes above 127 go out as UTF-8 when `translate` is set.
-class ConsoleOut : public Stream {
+double coarse_seconds() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void write_console(FILE* file, bool translate, std::string_view bytes) {
+  if (translate) {
+    std::string text = cp437_to_utf8(bytes);
+    std::fwrite(text.data(), 1, text.size(), file);
+  } else {
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+  }
+}
+
+// The standard error stream, held back in a ConsoleBuffer and handed on when due, after what
+// `before` (standard output) holds; bytes above 127 go out as UTF-8 when `translate` is set.
+class ErrorConsole : public Stream {
  public:
-  ConsoleOut(FILE* file, bool translate) : file_(file), translate_(translate) {}
+  ErrorConsole(FILE* file, bool translate, bool terminal, FILE* before)
+      : file_(file), translate_(translate), buffer_(terminal), before_(before) {}
   void write(std::string_view bytes) override {
-    if (translate_) {
-      std::string text = cp437_to_utf8(bytes);
-      std::fwrite(text.data(), 1, text.size(), file_);
-    } else {
-      std::fwrite(bytes.data(), 1, bytes.size(), file_);
-    }
+    if (buffer_.add(bytes, coarse_seconds())) flush();
   }
   bool read_line(std::string&, size_t) override { return false; }
   int64_t tell() override { return 0; }
   bool seek(int64_t) override { return false; }
-  bool close() override { return std::fflush(file_) == 0; }
+  bool close() override { return flush(); }
+  bool flush() override {
+    if (buffer_.held().empty()) return true;
+    std::fflush(before_);
+    write_console(file_, translate_, buffer_.held());
+    buffer_.handed_over(coarse_seconds());
+    return std::fflush(file_) == 0;
+  }
 
  private:
   FILE* file_;
   bool translate_;
+  ConsoleBuffer buffer_;
+  FILE* before_;
+};
+
+// The standard output stream. What standard error holds is handed on first, so the two keep
+// their order on a shared screen or in a shared file.
+class ConsoleOut : public Stream {
+ public:
+  ConsoleOut(FILE* file, bool translate, Stream& before)
+      : file_(file), translate_(translate), before_(before) {}
+  void write(std::string_view bytes) override {
+    before_.flush();
+    write_console(file_, translate_, bytes);
+  }
+  bool read_line(std::string&, size_t) override { return false; }
+  int64_t tell() override { return 0; }
+  bool seek(int64_t) override { return false; }
+  bool close() override { return flush(); }
+  bool flush() override { return std::fflush(file_) == 0; }
+
+ private:
+  FILE* file_;
+  bool translate_;
+  Stream& before_;
 };
 
 bool translate_terminal(int fd) {
@@ -68,8 +112,9 @@ std::string executable_path(const std::string& argv0, const std::string& cwd) {
 }  // namespace
 
 PosixHost::PosixHost(std::string argv0)
-    : out_(std::make_unique<ConsoleOut>(stdout, translate_terminal(STDOUT_FILENO))),
-      err_(std::make_unique<ConsoleOut>(stderr, translate_terminal(STDERR_FILENO))) {
+    : err_(std::make_unique<ErrorConsole>(stderr, translate_terminal(STDERR_FILENO),
+                                          ::isatty(STDERR_FILENO) == 1, stdout)),
+      out_(std::make_unique<ConsoleOut>(stdout, translate_terminal(STDOUT_FILENO), *err_)) {
   std::string cwd = current_directory();
   working_directory_ = posix_to_drive_form(cwd);
   std::string exe = executable_path(argv0, cwd);
@@ -84,13 +129,13 @@ PosixHost::PosixHost(std::string argv0)
 }
 
 PosixHost::~PosixHost() {
-  std::fflush(stdout);
-  std::fflush(stderr);
+  err_->flush();
+  out_->flush();
 }
 
 bool PosixHost::read_console_line(std::string& line) {
-  std::fflush(stdout);
-  std::fflush(stderr);
+  err_->flush();
+  out_->flush();
   if (!std::getline(std::cin, line)) return false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;

@@ -1,6 +1,8 @@
 #pragma once
 // The real host: drive C: is the root "/", other letters name nothing; the console is the
-// process's standard streams, translated to UTF-8 where they are terminals.
+// process's standard streams, translated to UTF-8 where they are terminals. Standard error is
+// held back and handed on when a write comes a tenth of a second after the last hand-over,
+// before standard output is written, before console input is read and at the end.
 #include <string>
 
 #include "host/drive_fs.h"
@@ -42,8 +44,8 @@ class PosixHost : public Host {
   }
 
  private:
+  std::unique_ptr<Stream> err_;  // made first: standard output hands it on before writing
   std::unique_ptr<Stream> out_;
-  std::unique_ptr<Stream> err_;
   std::string program_path_;
   std::string working_directory_;
   DriveFileSystem files_;

@@ -11,6 +11,8 @@
 namespace synthor {
 namespace {
 
+constexpr uint64_t kDefaultFreeBytes = 4000000000ull;
+
 class CapturedStream : public Stream {
  public:
   explicit CapturedStream(std::string& text) : text_(text) {}
@@ -24,12 +26,27 @@ class CapturedStream : public Stream {
   std::string& text_;
 };
 
+char drive_of(const std::string& full_name) {
+  return full_name.size() >= 2 && full_name[1] == ':' ? full_name[0] : 'C';
+}
+
 // A real file stream that reports its close and fails where the test asked it to.
 class RecordedStream : public Stream {
  public:
   RecordedStream(TestHost& host, std::string name, std::unique_ptr<Stream> inner)
-      : host_(host), name_(std::move(name)), inner_(std::move(inner)) {}
-  void write(std::string_view bytes) override { inner_->write(bytes); }
+      : host_(host),
+        name_(std::move(name)),
+        inner_(std::move(inner)),
+        limit_(host.write_limit(name_)) {}
+  void write(std::string_view bytes) override {
+    if (limit_ && written_ + bytes.size() > *limit_) {
+      bytes = bytes.substr(0, written_ < *limit_ ? *limit_ - written_ : 0);
+      failed_ = true;
+    }
+    written_ += bytes.size();
+    host_.use_space(name_, bytes.size());
+    inner_->write(bytes);
+  }
   bool read_line(std::string& line, size_t max) override { return inner_->read_line(line, max); }
   int64_t tell() override { return inner_->tell(); }
   bool seek(int64_t position) override {
@@ -38,13 +55,18 @@ class RecordedStream : public Stream {
   bool close() override {
     host_.record("close " + name_);
     bool closed = inner_->close();
-    return closed && !host_.close_fails(name_);
+    return closed && !failed_ && !host_.close_fails(name_);
   }
+  bool flush() override { return inner_->flush() && !failed_; }
+  std::optional<DiskFree> free_space() override { return host_.free_space(name_); }
 
  private:
   TestHost& host_;
   std::string name_;
   std::unique_ptr<Stream> inner_;
+  std::optional<uint64_t> limit_;
+  uint64_t written_ = 0;
+  bool failed_ = false;
 };
 
 }  // namespace
@@ -149,9 +171,22 @@ bool TestHost::remove_file(const std::string& full_name) {
 }
 
 std::optional<DiskFree> TestHost::free_space(const std::string& full_name) {
-  char drive = full_name.size() >= 2 && full_name[1] == ':' ? full_name[0] : 'C';
+  char drive = drive_of(full_name);
   auto it = free_bytes_.find(drive);
-  return DiskFree{it == free_bytes_.end() ? 4000000000ull : it->second, 1, 1};
+  return DiskFree{it == free_bytes_.end() ? kDefaultFreeBytes : it->second, 1, 1,
+                  static_cast<uint64_t>(drive)};
+}
+
+std::optional<uint64_t> TestHost::write_limit(const std::string& full_name) const {
+  auto it = fail_write_.find(full_name);
+  if (it == fail_write_.end()) return std::nullopt;
+  return it->second;
+}
+
+void TestHost::use_space(const std::string& full_name, uint64_t bytes) {
+  if (!writes_use_space_) return;
+  auto it = free_bytes_.try_emplace(drive_of(full_name), kDefaultFreeBytes).first;
+  it->second = it->second > bytes ? it->second - bytes : 0;
 }
 
 }  // namespace synthor

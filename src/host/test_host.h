@@ -35,8 +35,10 @@ class TestHost : public Host {
   void set_clock(int64_t calendar_seconds) { clock_ = calendar_seconds; }
   // Successive readings of the steady clock; the last one repeats.
   void set_steady_readings(std::vector<double> readings) { steady_ = std::move(readings); }
-  // Free bytes on a drive (4,000,000,000 unless set).
+  // Free bytes on a drive (4,000,000,000 unless set). They stay as set unless
+  // `writes_use_space` is on: then every byte written to a file on the drive takes one.
   void set_free_bytes(char drive, uint64_t bytes) { free_bytes_[drive] = bytes; }
+  void set_writes_use_space(bool on) { writes_use_space_ = on; }
   void add_console_input(std::string line) { input_.push_back(std::move(line)); }
   void set_terminal(ConsoleStream stream, bool terminal) { terminal_[stream] = terminal; }
   // Failures on demand, by full name as the program holds it.
@@ -44,6 +46,11 @@ class TestHost : public Host {
   void fail_open(const std::string& full_name, int nth = 0) { fail_open_[full_name] = nth; }
   void fail_close(const std::string& full_name) { fail_close_.insert(full_name); }
   void fail_seek(const std::string& full_name) { fail_seek_.insert(full_name); }
+  // Writes to the file fail once it holds `after_bytes` bytes: the rest is dropped, and
+  // flush and close report the failure.
+  void fail_write(const std::string& full_name, uint64_t after_bytes = 0) {
+    fail_write_[full_name] = after_bytes;
+  }
   // The n-th allocation (from 1) of the given kind fails.
   void fail_allocation(std::string kind, int nth = 1) { fail_allocation_[std::move(kind)] = nth; }
 
@@ -78,6 +85,10 @@ class TestHost : public Host {
   void record(std::string event) { events_.push_back(std::move(event)); }
   bool close_fails(const std::string& full_name) const { return fail_close_.count(full_name); }
   bool seek_fails(const std::string& full_name) const { return fail_seek_.count(full_name); }
+  // How many bytes the file may hold before its writes fail; nothing when they never do.
+  std::optional<uint64_t> write_limit(const std::string& full_name) const;
+  // Takes the bytes written to a file from the free space of its drive, when writes use it.
+  void use_space(const std::string& full_name, uint64_t bytes);
 
  private:
   std::string root_;
@@ -98,6 +109,8 @@ class TestHost : public Host {
   std::map<std::string, int> fail_open_;
   std::set<std::string> fail_close_;
   std::set<std::string> fail_seek_;
+  std::map<std::string, uint64_t> fail_write_;
+  bool writes_use_space_ = false;
   std::map<std::string, int, std::less<>> fail_allocation_;
   std::vector<std::string> events_;
 };

@@ -72,6 +72,42 @@ TEST(TestHostTest, FreeSpacePerDrive) {
   EXPECT_EQ(bytes(*host.free_space("E:\\A.DAT")), 4000000000u);
 }
 
+TEST(TestHostTest, WriteFailsOnDemandOnceTheFileHoldsSomeBytes) {
+  TestHost host;
+  host.fail_write("C:\\WORK\\OUT.DAT", 3);
+  std::unique_ptr<Stream> out = host.open_file("C:\\WORK\\OUT.DAT", "w");
+  std::unique_ptr<Stream> other = host.open_file("C:\\WORK\\OTHER.DAT", "w");
+  ASSERT_NE(out, nullptr);
+  ASSERT_NE(other, nullptr);
+  out->write("AB");
+  EXPECT_TRUE(out->flush());
+  out->write("CDE");
+  other->write("CDE");
+  EXPECT_FALSE(out->flush());
+  EXPECT_FALSE(out->close());
+  EXPECT_TRUE(other->flush());
+  EXPECT_TRUE(other->close());
+  EXPECT_EQ(host.file_content("C:\\WORK\\OUT.DAT"), "ABC");
+  EXPECT_EQ(host.file_content("C:\\WORK\\OTHER.DAT"), "CDE");
+}
+
+TEST(TestHostTest, WritesTakeFreeSpaceOnlyWhenAsked) {
+  TestHost host;
+  host.set_free_bytes('D', 1000);
+  std::unique_ptr<Stream> out = host.open_file("D:\\OUT.DAT", "w");
+  ASSERT_NE(out, nullptr);
+  out->write(std::string(100, 'x'));
+  EXPECT_EQ(bytes(*host.free_space("D:\\A.DAT")), 1000u);
+  host.set_writes_use_space(true);
+  out->write(std::string(300, 'x'));
+  EXPECT_EQ(bytes(*host.free_space("D:\\A.DAT")), 700u);
+  EXPECT_EQ(bytes(*out->free_space()), 700u);
+  EXPECT_EQ(bytes(*host.free_space("C:\\A.DAT")), 4000000000u);
+  out->write(std::string(800, 'x'));
+  EXPECT_EQ(bytes(*out->free_space()), 0u);
+  EXPECT_NE(out->free_space()->volume, host.free_space("C:\\A.DAT")->volume);
+}
+
 TEST(TestHostTest, ConsoleCapturedApartAndInputInOrder) {
   TestHost host;
   host.standard_output().write("out");

@@ -1,5 +1,6 @@
 #include "language/run_settings.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "language/args.h"
@@ -34,22 +35,37 @@ int32_t random_between(RunSettings& settings, int32_t first, int32_t second) {
   return static_cast<int32_t>(static_cast<uint32_t>(lower) + (span == 0 ? r : r % span));
 }
 
-void check_disk_free(Synthor& s, const FILE_DEF& file) {
-  if (file.name.empty()) return;
+uint64_t free_bytes(const DiskFree& space) {
+  return saturating_product(saturating_product(space.units, space.sectors_per_unit),
+                            space.bytes_per_sector);
+}
+
+uint64_t disk_free_minimum(const Synthor& s, const std::string& full_name) {
+  if (full_name.empty()) return 0;
+  char drive = upper_case(full_name[0]);
+  if (drive < 'A' || drive > 'Z') return 0;
+  // Above kAlwaysEnough the check passes whatever is required.
+  return std::min<uint64_t>(s.settings.required_free[drive - 'A'], kAlwaysEnough + 1);
+}
+
+void disk_free_failure(Synthor& s, const FILE_DEF& file, uint64_t free) {
   char drive = upper_case(file.name[0]);
-  if (drive < 'A' || drive > 'Z') return;
-  std::optional<DiskFree> space = s.host.free_space(file.name);
-  if (!space) return;
-  uint64_t free_bytes = saturating_product(
-      saturating_product(space->units, space->sectors_per_unit), space->bytes_per_sector);
-  if (free_bytes > kAlwaysEnough) return;
-  uint32_t required = s.settings.required_free[drive - 'A'];
-  if (free_bytes >= required) return;
   add_error(s, "Drive %c: is below Disk Free amount", drive);
-  add_error(s, "Required Space: %15s", comma_number(required).c_str());
-  add_error(s, "  Actual Space: %15s", comma_number(free_bytes).c_str());
+  add_error(s, "Required Space: %15s", comma_number(s.settings.required_free[drive - 'A']).c_str());
+  add_error(s, "  Actual Space: %15s", comma_number(free).c_str());
   add_error(s, "     File Name: %s", file.name.c_str());
   end_run(s, kLevelRuntime);
+}
+
+void check_disk_free(Synthor& s, const FILE_DEF& file) {
+  uint64_t minimum = disk_free_minimum(s, file.name);
+  if (minimum == 0) return;
+  std::optional<DiskFree> space;
+  if (file.stream != nullptr) space = file.stream->free_space();
+  if (!space) space = s.host.free_space(file.name);
+  if (!space) return;
+  uint64_t free = free_bytes(*space);
+  if (free < minimum) disk_free_failure(s, file, free);
 }
 
 void random_seed_command(Synthor& s, const std::string& command) {

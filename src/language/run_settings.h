@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/host.h"
+
 namespace synthor {
 
 struct Synthor;
@@ -24,8 +26,16 @@ int random_draw(RunSettings& settings);
 // A random number between two bounds given in either order.
 int32_t random_between(RunSettings& settings, int32_t first, int32_t second);
 
-// Returns only when the drive of the output file still has its required free space.
+// Returns only when the drive of the output file still has its required free space. Asks
+// the open file's stream, or by name when the file has none.
 void check_disk_free(Synthor& s, const FILE_DEF& file);
+// The product of the units, multiplied without overflow.
+uint64_t free_bytes(const DiskFree& space);
+// The free space below which the check fails for the drive of a full name, or 0 when the
+// name has no drive letter (the check always passes then).
+uint64_t disk_free_minimum(const Synthor& s, const std::string& full_name);
+// Reports that the drive of the file has only `free` bytes and ends the run (level 2).
+[[noreturn]] void disk_free_failure(Synthor& s, const FILE_DEF& file, uint64_t free);
 
 void random_seed_command(Synthor& s, const std::string& command);
 void project_command(Synthor& s, const std::string& command);

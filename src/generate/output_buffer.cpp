@@ -1,0 +1,63 @@
+#include "generate/output_buffer.h"
+
+namespace synthor {
+
+OutputBuffer::OutputBuffer(std::unique_ptr<Stream> inner)
+    : owned_(std::move(inner)),
+      inner_(owned_.get()),
+      data_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
+
+OutputBuffer::OutputBuffer(Stream& inner)
+    : inner_(&inner), data_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
+
+OutputBuffer::~OutputBuffer() {
+  if (!closed_) flush();
+}
+
+void OutputBuffer::write_block() {
+  // After a failure the rest is dropped: the run is ending, and the stream would only fail
+  // again.
+  if (!failed_) {
+    inner_->write(std::string_view(data_.get(), used_));
+    if (!inner_->flush()) failed_ = true;
+  }
+  handed_on_ += used_;
+  used_ = 0;
+}
+
+void OutputBuffer::append_blocks(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (used_ == kBlockSize) write_block();
+    size_t part = std::min(bytes.size(), kBlockSize - used_);
+    std::memcpy(data_.get() + used_, bytes.data(), part);
+    used_ += part;
+    bytes.remove_prefix(part);
+  }
+}
+
+void OutputBuffer::fill_blocks(char c, size_t count) {
+  while (count > 0) {
+    if (used_ == kBlockSize) write_block();
+    size_t part = std::min(count, kBlockSize - used_);
+    std::memset(data_.get() + used_, c, part);
+    used_ += part;
+    count -= part;
+  }
+}
+
+int64_t OutputBuffer::tell() { return inner_->tell() + static_cast<int64_t>(used_); }
+
+bool OutputBuffer::flush() {
+  if (used_ > 0) write_block();
+  if (!failed_ && !inner_->flush()) failed_ = true;
+  return !failed_;
+}
+
+bool OutputBuffer::close() {
+  bool written = flush();
+  closed_ = true;
+  bool closed = owned_ == nullptr || owned_->close();
+  return (written && closed) || reported_;
+}
+
+}  // namespace synthor

@@ -1,0 +1,92 @@
+#pragma once
+// The write buffer of one database output file. The writers append to it without a virtual
+// call; it hands the file's stream whole blocks, so a record costs no system call.
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "host/host.h"
+
+namespace synthor {
+
+class OutputBuffer final : public Stream {
+ public:
+  static constexpr size_t kBlockSize = 256 * 1024;
+
+  // Writes to `inner`, which it owns and closes.
+  explicit OutputBuffer(std::unique_ptr<Stream> inner);
+  // Writes to a stream that someone else owns and closes.
+  explicit OutputBuffer(Stream& inner);
+  // Hands on what is still buffered, so nothing written is lost.
+  ~OutputBuffer() override;
+  OutputBuffer(const OutputBuffer&) = delete;
+  OutputBuffer& operator=(const OutputBuffer&) = delete;
+
+  void append(std::string_view bytes) {
+    if (bytes.size() <= kBlockSize - used_) {
+      std::memcpy(data_.get() + used_, bytes.data(), bytes.size());
+      used_ += bytes.size();
+    } else {
+      append_blocks(bytes);
+    }
+  }
+  void put(char c) {
+    if (used_ == kBlockSize) write_block();
+    data_[used_++] = c;
+  }
+  void fill(char c, size_t count) {
+    if (count <= kBlockSize - used_) {
+      std::memset(data_.get() + used_, c, count);
+      used_ += count;
+    } else {
+      fill_blocks(c, count);
+    }
+  }
+
+  // Room for `count` more bytes in the block, to fill and then `advance` over; nullptr when
+  // the block has less (then append and put).
+  char* room(size_t count) { return count <= kBlockSize - used_ ? data_.get() + used_ : nullptr; }
+  void advance(size_t count) { used_ += count; }
+
+  // Bytes written since the buffer was made, buffered or handed on.
+  uint64_t position() const { return handed_on_ + used_; }
+  // Bytes not yet handed to the stream.
+  size_t buffered() const { return used_; }
+  // Whether a write to the stream has failed.
+  bool failed() const { return failed_; }
+  // A failure that has been reported: the close then closes without failing again.
+  void mark_reported() { reported_ = true; }
+
+  // Bytes of this buffer that the free-space guard has counted, and the guard it counts in.
+  uint64_t counted = 0;
+  size_t guard = 0;
+  // Hand every record on at its end (for a stream that another owner closes).
+  bool flush_each_record = false;
+
+  void write(std::string_view bytes) override { append(bytes); }
+  bool read_line(std::string&, size_t) override { return false; }
+  int64_t tell() override;
+  bool seek(int64_t) override { return false; }
+  // Hands everything on and flushes the stream; false after any failure.
+  bool flush() override;
+  // Flushes and closes the stream it owns; false after a failure not yet reported.
+  bool close() override;
+  std::optional<DiskFree> free_space() override { return inner_->free_space(); }
+
+ private:
+  void write_block();
+  void append_blocks(std::string_view bytes);
+  void fill_blocks(char c, size_t count);
+
+  std::unique_ptr<Stream> owned_;
+  Stream* inner_;
+  std::unique_ptr<char[]> data_;
+  size_t used_ = 0;
+  uint64_t handed_on_ = 0;
+  bool failed_ = false;
+  bool reported_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace synthor

@@ -1,0 +1,241 @@
+// The COMMA and FIXEDLENGTH writers, write_output's checks and counts, and the self-check of
+// the output type table.
+#include "generate/output_types.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fixture.h"
+#include "generate/output_files.h"
+
+namespace synthor {
+namespace {
+
+using Fields = std::vector<std::pair<int32_t, std::string>>;
+using Rows = std::vector<std::string>;
+
+constexpr int32_t kComma = 0;
+constexpr int32_t kFixed = 1;
+
+// The program title block in style 2 and the empty line that every output file begins with.
+std::string title_block() {
+  std::string rule(77, '\xC4');
+  std::string title = "Synthor - (version 1.01)";  // 24 characters: 26 blanks left, 27 right
+  return "\n\xD6" + rule + "\xB7\n\xBA" + std::string(26, ' ') + title + std::string(27, ' ') +
+         "\xBA\n\xD3" + rule + "\xBD\n" + "\n";
+}
+
+class OutputTypesTest : public testing::SynthorTest {
+ protected:
+  void SetUp() override { start(); }
+
+  FILE_DEF& open(int32_t type, const std::string& name = "OUT.DAT") {
+    FILE_DEF& file = open_output_file(s, name);
+    write_output(s, type, &file, 0, kBeginFile, "");
+    return file;
+  }
+  void record(int32_t type, FILE_DEF& file, const Fields& fields) {
+    write_output(s, type, &file, 0, kBeginRecord, "");
+    for (const auto& [width, value] : fields) write_output(s, type, &file, width, kField, value);
+    write_output(s, type, &file, 0, kEndRecord, "");
+  }
+  void close(int32_t type, FILE_DEF& file) {
+    write_output(s, type, &file, 0, kEndFile, "");
+    close_output_file(s, file);
+  }
+  std::string content(const std::string& name = "C:\\WORK\\OUT.DAT") {
+    return host.file_content(name).value_or("<no file>");
+  }
+};
+
+TEST_F(OutputTypesTest, RecordLinesFollowTheLayoutOfEachType) {
+  struct Case {
+    int32_t type;
+    Fields fields;
+    std::string line;
+  };
+  const Case cases[] = {
+      // Widths 5, 10 and 3 with 12, New York and an empty value.
+      {kComma, {{5, "12"}, {10, "New York"}, {3, ""}}, "\"12\",\"New York\",\"\""},
+      {kFixed, {{5, "12"}, {10, "New York"}, {3, ""}}, "12   New York     "},
+      // Cut to the width.
+      {kComma, {{3, "ABCDEF"}, {2, "XYZ"}}, "\"ABC\",\"XY\""},
+      {kFixed, {{3, "ABCDEF"}, {2, "XYZ"}}, "ABCXY"},
+      // COMMA trims after the cut, FIXEDLENGTH keeps the blanks.
+      {kComma, {{6, "  ab  "}, {4, "ab  cd"}, {5, "\tx y\t"}}, "\"ab\",\"ab\",\"x y\""},
+      {kFixed, {{6, "  ab  "}, {4, "ab  cd"}, {5, " x"}}, "  ab  ab   x   "},
+      // Blanks only, and an empty value.
+      {kComma, {{4, "    "}, {4, ""}}, "\"\",\"\""},
+      {kFixed, {{4, ""}, {1, "Z"}}, "    Z"},
+      // A comma or a double quote is written unchanged.
+      {kComma, {{10, "a,\"b"}, {3, "\"\""}}, "\"a,\"b\",\"\"\"\""},
+      {kFixed, {{4, "a,\"b"}}, "a,\"b"},
+      // One field: no comma.
+      {kComma, {{8, "ONLY"}}, "\"ONLY\""},
+      {kFixed, {{8, "ONLY"}}, "ONLY    "},
+      // No field at all: an empty line.
+      {kComma, {}, ""},
+      {kFixed, {}, ""},
+      // Width 0 gives an empty field; a width above 512 gives 512 characters.
+      {kComma, {{0, "gone"}, {2, "ok"}}, "\"\",\"ok\""},
+      {kFixed, {{0, "gone"}, {600, "x"}}, "x" + std::string(511, ' ')},
+      {kFixed, {{512, std::string(600, 'y')}}, std::string(512, 'y')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    FILE_DEF& file = open(c.type);
+    record(c.type, file, c.fields);
+    record(c.type, file, c.fields);
+    close(c.type, file);
+    EXPECT_EQ(content(), title_block() + c.line + "\n" + c.line + "\n");
+    EXPECT_EQ(file.line_count, 7u);  // 4 of the title, the empty line and the two records
+  }
+}
+
+// The first-field flag is one for all files: a record is always written whole first.
+TEST_F(OutputTypesTest, RecordsOfSeveralFilesInTurn) {
+  FILE_DEF& a = open(kComma, "A.DAT");
+  FILE_DEF& b = open(kFixed, "B.DAT");
+  FILE_DEF& c = open(kComma, "C.DAT");
+  for (int i = 1; i <= 2; ++i) {
+    std::string n = std::to_string(i);
+    record(kComma, a, {{3, "A" + n}, {2, "a"}});
+    record(kFixed, b, {{3, "B" + n}, {2, "b"}});
+    record(kComma, c, {{3, "C" + n}});
+  }
+  close(kComma, a);
+  close(kFixed, b);
+  close(kComma, c);
+  EXPECT_EQ(content("C:\\WORK\\A.DAT"), title_block() + "\"A1\",\"a\"\n\"A2\",\"a\"\n");
+  EXPECT_EQ(content("C:\\WORK\\B.DAT"), title_block() + "B1 b \nB2 b \n");
+  EXPECT_EQ(content("C:\\WORK\\C.DAT"), title_block() + "\"C1\"\n\"C2\"\n");
+  EXPECT_EQ(s.generate.records_created, 6u);
+}
+
+TEST_F(OutputTypesTest, WriteOutputChecksInOrder) {
+  enum Output { kNone, kClosed, kOpen };
+  struct Case {
+    Output output;
+    int32_t type;
+    int request;
+    std::string message;
+  };
+  const Case cases[] = {
+      {kNone, 7, 9, "Output handle NULL (7)"},
+      {kClosed, 0, kField, "Output handle NULL (0)"},
+      {kOpen, 5, 0, "Unknown Output action (0)"},
+      {kOpen, 0, 6, "Unknown Output action (6)"},
+      {kOpen, 2, kField, "Output type out of bounds (2)"},
+      {kOpen, -1, kEndRecord, "Output type out of bounds (-1)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    s.errors.rows.fill("");
+    FILE_DEF& file = open(kComma);
+    if (c.output == kClosed) close(kComma, file);
+    FILE_DEF* output = c.output == kNone ? nullptr : &file;
+    EXPECT_EQ(ends([&] { write_output(s, c.type, output, 4, c.request, "TEXT"); }), 3);
+    EXPECT_EQ(rows(), Rows{c.message});
+    // The run's end closed the file: nothing was written, and no record counted.
+    EXPECT_EQ(content(), title_block());
+    EXPECT_EQ(s.generate.records_created, 0u);
+  }
+}
+
+TEST_F(OutputTypesTest, EverySeventeenthRecordShowsTheCount) {
+  struct Case {
+    uint32_t before;  // records created before the file's records
+    int records;
+    std::string console;
+    std::string progress_text;
+  };
+  auto line = [](std::string count) { return "\xB2 " + count + "\r"; };  // "%c %10s\r"
+  const Case cases[] = {
+      {0, 16, "", ""},
+      {0, 17, line("        17"), "17"},
+      {0, 34, line("        17") + line("        34"), "34"},
+      {1000, 3, line("     1,003"), "1,003"},
+      {1000000009, 1, line("1,000,000,010"), "1,000,000,010"},  // wider than 10: not cut
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.console);
+    TestHost fresh;
+    Synthor t(fresh);
+    start_up(t);
+    t.status.progress_char = '\xB2';
+    t.generate.records_created = c.before;
+    FILE_DEF& file = open_output_file(t, "OUT.DAT");
+    write_output(t, kFixed, &file, 0, kBeginFile, "");
+    size_t from = fresh.captured_error().size();
+    for (int i = 0; i < c.records; ++i) {
+      write_output(t, kFixed, &file, 0, kBeginRecord, "");
+      write_output(t, kFixed, &file, 1, kField, "x");
+      write_output(t, kFixed, &file, 0, kEndRecord, "");
+    }
+    const std::string& expected = c.console;
+    EXPECT_EQ(fresh.captured_error().substr(from), expected);
+    EXPECT_EQ(t.generate.progress_text, c.progress_text);
+    EXPECT_EQ(t.generate.records_created, c.before + static_cast<uint32_t>(c.records));
+  }
+}
+
+TEST_F(OutputTypesTest, FindsTypesByExactName) {
+  EXPECT_EQ(find_output_type(s, "COMMA"), 0);
+  EXPECT_EQ(find_output_type(s, "FIXEDLENGTH"), 1);
+  EXPECT_STREQ(output_type_text(s, 0), "Comma Delimited");
+  EXPECT_STREQ(output_type_text(s, 1), "Fixed Length");
+  EXPECT_EQ(ends([&] { find_output_type(s, "TAB"); }), 1);
+  EXPECT_EQ(rows(), Rows{"Unknown OUTPUT TYPE: TAB"});
+  s.errors.rows.fill("");
+  EXPECT_EQ(ends([&] { output_type_text(s, 2); }), 3);
+  EXPECT_EQ(rows(), Rows{"Output type out of bounds (2)"});
+}
+
+// Writers that break the protocol at one point each.
+std::string_view silent_writer(Synthor&, FILE_DEF*, std::string_view, int request) {
+  return request == 0 ? "SILENT" : "";
+}
+std::string_view deaf_writer(Synthor&, FILE_DEF*, std::string_view, int request) {
+  if (request == 0) return "DEAF";
+  return request == 3 ? "" : request > 5 ? "e1" : "e3";
+}
+std::string_view misnamed_writer(Synthor&, FILE_DEF*, std::string_view, int request) {
+  if (request == 0) return "OTHER";
+  return request > 5 ? "e1" : "e3";
+}
+
+TEST_F(OutputTypesTest, SelfCheckNamesTheWriterThatBreaksTheProtocol) {
+  const OutputType comma = output_types()[0];
+  struct Case {
+    std::vector<OutputType> table;
+    int level;  // -1: passes
+    std::string message;
+  };
+  const Case cases[] = {
+      {{output_types().begin(), output_types().end()}, -1, ""},
+      {{comma, {"SILENT", "Silent", silent_writer}},
+       3,
+       "OUTPUT TYPE function does not return error: (1) SILENT"},
+      {{comma, {"DEAF", "Deaf", deaf_writer}},
+       3,
+       "OUTPUT TYPE function cannot interpret request 3 (DEAF)"},
+      {{comma, {"MISNAMED", "Misnamed", misnamed_writer}},
+       3,
+       "Inconsistency in OUTPUT TYPE registration: (1) MISNAMED"},
+      // An entry without writer ends the table.
+      {{comma, {nullptr, nullptr, nullptr}, {"SILENT", "Silent", silent_writer}}, -1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    s.errors.rows.fill("");
+    EXPECT_EQ(ends([&] { check_output_types(s, c.table); }), c.level);
+    EXPECT_EQ(rows(), c.level < 0 ? Rows{} : Rows{c.message});
+  }
+  EXPECT_EQ(host.events(), std::vector<std::string>{});  // no file touched
+}
+
+}  // namespace
+}  // namespace synthor
