@@ -1,7 +1,225 @@
 #include "generate/generator.h"
 
-namespace synthor {
+#include <charconv>
 
-void generate_records(Synthor&) {}
+#include "datatypes/registry.h"
+#include "generate/conditions.h"
+#include "generate/keys.h"
+#include "generate/output_files.h"
+#include "generate/output_types.h"
+#include "paths/data_path.h"
+#include "report/status.h"
+#include "run/synthor.h"
+#include "schema/schema_state.h"
+
+namespace synthor {
+namespace {
+
+// A console progress line built without a format call, since one is written per record.
+class ProgressLine {
+ public:
+  ProgressLine& put(char c) {
+    if (length_ < sizeof text_) text_[length_++] = c;
+    return *this;
+  }
+  // The text right-aligned in `width` columns, as "%*s" writes it.
+  ProgressLine& right(std::string_view text, size_t width) {
+    for (size_t i = text.size(); i < width; ++i) put(' ');
+    for (char c : text) put(c);
+    return *this;
+  }
+  void write(Synthor& s) { s.host.standard_error().write(std::string_view(text_, length_)); }
+
+ private:
+  char text_[96];
+  size_t length_ = 0;
+};
+
+// "1,234,567" into `buffer`, as comma_number gives it.
+std::string_view grouped(uint64_t number, char (&buffer)[32]) {
+  char digits[24];
+  size_t count = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+  size_t out = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0 && (count - i) % 3 == 0) buffer[out++] = ',';
+    buffer[out++] = digits[i];
+  }
+  return std::string_view(buffer, out);
+}
+
+void open_output(Synthor& s, DB_DEF& db) {
+  show_progress(s, true);
+  db.output = &open_output_file(s, db.file_name);
+  write_output(s, db.output_type, db.output, 0, kBeginFile, "");
+}
+
+void close_output(Synthor& s, DB_DEF& db) {
+  if (db.output == nullptr) return;
+  show_progress(s, true);
+  write_output(s, db.output_type, db.output, 0, kEndFile, "");
+  close_output_file(s, *db.output);
+}
+
+// Opens every output, deleting an existing file with REPLACE; existing files with QUIT are
+// all reported before the run ends.
+void open_outputs(Synthor& s) {
+  bool conflict = false;
+  for (auto& db : s.schema.databases) {
+    show_progress(s, true);
+    std::string full_name = output_path(s, held_file_name(db->file_name));
+    if (s.host.file_exists(full_name)) {
+      if (db->exists_action == kQuitIfExists) {
+        add_error_message(s, conflict ? "" : "Cannot create records because output file exists:");
+        add_error(s, "Database Name: %s", db->name.c_str());
+        add_error(s, "    File Name: %s", db->file_name.c_str());
+        conflict = true;
+        continue;
+      }
+      show_progress(s, true);
+      s.host.remove_file(full_name);
+    }
+    open_output(s, *db);
+  }
+  if (conflict) end_run(s, kLevelRuntime);
+}
+
+std::string_view key_text(const FIELD_DEF& field) {
+  if (!field.has_key_entry) return {};
+  return field.ref_key->keys->key(field.key_entry);
+}
+
+void write_record(Synthor& s, DB_DEF& db, std::string_view key) {
+  int32_t type = db.output_type;
+  FILE_DEF* output = db.output;
+  write_output(s, type, output, 0, kBeginRecord, "");
+  for (FIELD_DEF* field : db.output_order) {
+    switch (field->kind) {
+      case kKeyField:
+        write_output(s, type, output, field->size, kField, key);
+        break;
+      case kPrimaryKeyField:
+      case kSecondaryKeyField:
+        write_output(s, type, output, field->ref_key->size, kField, key_text(*field));
+        break;
+      default:
+        write_output(s, type, output, field->size, kField, field->value);
+        break;
+    }
+  }
+  write_output(s, type, output, 0, kEndRecord, "");
+}
+
+void count_record(DB_DEF& db) {
+  for (auto& field : db.fields) {
+    switch (field->kind) {
+      case kKeyField:
+        ++field->value_count;
+        break;
+      case kPrimaryKeyField:
+      case kSecondaryKeyField:
+        if (!key_text(*field).empty()) ++field->value_count;
+        break;
+      default:
+        if (!field->value.empty()) ++field->value_count;
+        break;
+    }
+  }
+  ++db.record_count;
+}
+
+}  // namespace
+
+void generate_records(Synthor& s) {
+  prepare_key_stores(s);
+  open_outputs(s);
+  char count[32];
+  int following = static_cast<int>(s.schema.execution_order.size());
+  for (DB_DEF* db : s.schema.execution_order) {
+    --following;
+    char number[8];
+    std::string_view left(number,
+                          static_cast<size_t>(std::to_chars(number, number + 8, following).ptr - number));
+    ProgressLine()
+        .put(s.status.progress_char)
+        .put(' ')
+        .right(s.generate.progress_text, 10)
+        .put(' ')
+        .right("", 10)
+        .put(' ')
+        .right(left, 3)
+        .put(' ')
+        .put('\r')
+        .write(s);
+    for (uint32_t i = 0; i < db->generate_count; ++i) {
+      ProgressLine()
+          .put(s.status.progress_char)
+          .put(' ')
+          .right(s.generate.progress_text, 10)
+          .put(' ')
+          .right(grouped(db->generate_count - i, count), 10)
+          .put('\r')
+          .write(s);
+      uint32_t entry = make_top_record(s, *db);
+      make_child_records(s, entry, db->children);
+    }
+  }
+  for (auto& db : s.schema.databases) close_output(s, *db);
+}
+
+uint32_t make_top_record(Synthor& s, DB_DEF& db) {
+  std::string& key = s.generate.key_text;
+  make_key(s, db, key);
+  uint32_t entry = key_data(s, *db.key_field, key);
+  make_record(s, db, key);
+  return entry;
+}
+
+void make_child_records(Synthor& s, uint32_t parent_entry, std::vector<DB_ORDER_DEF>& children) {
+  for (DB_ORDER_DEF& child : children) {
+    DB_DEF& db = *child.db;
+    FIELD_DEF& link = *db.pf_field;
+    bool group = link.cond_trigger == kNoCondition
+                     ? random_draw(s.settings) % 100 <= link.percent
+                     : test_condition(link);
+    if (!group) continue;
+    uint32_t records = static_cast<uint32_t>(random_between(s.settings, link.min, link.max));
+    for (uint32_t i = 0; i < records; ++i) {
+      std::string& key = s.generate.key_text;
+      make_key(s, db, key);
+      uint32_t entry = key_data(s, *db.key_field, key);
+      link.key_entry = parent_entry;
+      link.has_key_entry = true;
+      make_record(s, db, key);
+      make_child_records(s, entry, db.children);
+    }
+  }
+}
+
+void make_record(Synthor& s, DB_DEF& db, std::string_view key) {
+  show_progress(s, false);
+  for (auto& field : db.fields) {
+    switch (field->kind) {
+      case kDataField:
+        if (field->has_condition() || random_draw(s.settings) % 100 > field->percent) {
+          field->value.clear();
+        } else {
+          specification_value(s, field->data_spec, field->size, field->value);
+        }
+        break;
+      case kSecondaryKeyField:
+        field->has_key_entry = pick_key(s, *field->ref_key, field->key_entry);
+        break;
+      default:
+        break;
+    }
+  }
+  for (auto& field : db.fields) {
+    if (field->kind == kDataField && field->has_condition() && test_condition(*field)) {
+      specification_value(s, field->data_spec, field->size, field->value);
+    }
+  }
+  write_record(s, db, key);
+  count_record(db);
+}
 
 }  // namespace synthor

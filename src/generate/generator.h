@@ -1,11 +1,24 @@
 #pragma once
-// The record generator.
+// The record generator: every output file is opened, the records of each top-level database
+// are made in execution order, each followed at once by its child groups, depth first, and
+// every output is closed.
+#include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace synthor {
 
 struct Synthor;
+struct DB_DEF;
+struct DB_ORDER_DEF;
 
 // Writes the records of every database into its output file.
 void generate_records(Synthor& s);
+// One record of a top-level database; gives its key entry.
+uint32_t make_top_record(Synthor& s, DB_DEF& db);
+// The child groups of one parent record, for every child database of the list.
+void make_child_records(Synthor& s, uint32_t parent_entry, std::vector<DB_ORDER_DEF>& children);
+// Fills, writes and counts one record whose key has been made.
+void make_record(Synthor& s, DB_DEF& db, std::string_view key);
 
 }  // namespace synthor

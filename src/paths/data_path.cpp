@@ -72,6 +72,21 @@ std::string on_base_drive(Synthor& s, std::string_view name) {
   return format("%c:%s", base.empty() ? 'C' : base[0], std::string(name).c_str());
 }
 
+std::string full_output_name(Synthor& s, std::string_view name, bool trace) {
+  if (name.size() >= 2 && name[1] == ':') return std::string(name);
+  if (!name.empty() && name[0] == '\\') return on_base_drive(s, name);
+  std::string base = base_path(s);
+  std::optional<std::string> full = candidate_under(base, split_relative(name));
+  if (!full) {
+    // Stepping above the root would leave only a folder to open as the file.
+    add_error(s, "Output file name goes above the root: %s", std::string(name).c_str());
+    add_error(s, "Base path: %s", base.c_str());
+    end_run(s, kLevelRuntime);
+  }
+  if (trace) trace_candidate(s, *full);
+  return *full;
+}
+
 }  // namespace
 
 void add_data_path(Synthor& s, std::string path) {
@@ -133,18 +148,11 @@ std::string find_input_file(Synthor& s, std::string_view given_name) {
 }
 
 std::string make_output_path(Synthor& s, std::string_view name) {
-  if (name.size() >= 2 && name[1] == ':') return std::string(name);
-  if (!name.empty() && name[0] == '\\') return on_base_drive(s, name);
-  std::string base = base_path(s);
-  std::optional<std::string> full = candidate_under(base, split_relative(name));
-  if (!full) {
-    // Stepping above the root would leave only a folder to open as the file.
-    add_error(s, "Output file name goes above the root: %s", std::string(name).c_str());
-    add_error(s, "Base path: %s", base.c_str());
-    end_run(s, kLevelRuntime);
-  }
-  trace_candidate(s, *full);
-  return *full;
+  return full_output_name(s, name, true);
+}
+
+std::string output_path(Synthor& s, std::string_view name) {
+  return full_output_name(s, name, false);
 }
 
 void list_data_path(Synthor& s) {

@@ -28,8 +28,10 @@ void add_data_path_list(Synthor& s, std::string_view list);
 void set_default_data_path(Synthor& s);
 // The full name of an existing input file along the data path; ends the run when none.
 std::string find_input_file(Synthor& s, std::string_view name);
-// The full name for an output file, relative to the base path.
+// The full name for an output file, relative to the base path (a FILEFIND trace).
 std::string make_output_path(Synthor& s, std::string_view name);
+// The same full name without the trace.
+std::string output_path(Synthor& s, std::string_view name);
 void list_data_path(Synthor& s);
 
 void data_path_command(Synthor& s, const std::string& command);

@@ -138,12 +138,17 @@ std::string status_word(const FILE_DEF& file) {
   }
 }
 
-FILE_DEF& open_file(Synthor& s, std::string_view given_name, std::string_view given_mode,
-                    CloseFunction custom_close) {
-  std::string name = trim_text(given_name);
+std::string held_file_name(std::string_view given) {
+  std::string name = trim_text(given);
   for (char& c : name) {
     c = c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
+  return name;
+}
+
+FILE_DEF& open_file(Synthor& s, std::string_view given_name, std::string_view given_mode,
+                    CloseFunction custom_close) {
+  std::string name = held_file_name(given_name);
   std::string mode(given_mode);
   if (name.size() > kMaxFileNameLength) {
     add_error(s, "File name too long. Max length %d, found %d",

@@ -66,6 +66,8 @@ struct FileState {
   FILE_DEF* status_channel = &console_output;
 };
 
+// A file name as the program holds it: trimmed, "/" read as "\\", upper case.
+std::string held_file_name(std::string_view name);
 // Opens a tracked file for reading ("r") or writing ("w"); failures end the run.
 FILE_DEF& open_file(Synthor& s, std::string_view name, std::string_view mode,
                     CloseFunction custom_close = nullptr);

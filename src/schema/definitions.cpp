@@ -142,7 +142,7 @@ void field_key_command(Synthor& s, const std::string& command) {
   field.size = args[2].number;
   if (args[3].text == "KEYCOUNT") {
     field.key_counter = 1;
-    field.last_key = "0";
+    field.last_key = 0;
   } else {
     field.data_spec.text = std::move(args[3].text);
     field_data_syntax(s, field.data_spec);

@@ -48,7 +48,7 @@ TEST_F(DefinitionsTest, CountedKeyKeepsNoSpecificationAndQuotedKeycountIsALitera
                           "@FIELD KEY, K, 8, \"KEYCOUNT\"\n"));
   FIELD_DEF& counted = field("A", "K");
   EXPECT_EQ(1u, counted.key_counter);
-  EXPECT_EQ("0", counted.last_key);
+  EXPECT_EQ(0u, counted.last_key);
   EXPECT_EQ("", counted.data_spec.text);
   EXPECT_TRUE(counted.data_spec.elements.empty());
   EXPECT_EQ(100, counted.percent);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "datatypes/field_spec.h"
+#include "generate/key_store.h"
 
 namespace synthor {
 
@@ -70,15 +71,19 @@ struct FIELD_DEF {
   // KEY: a buffer of the same size, made at load and not written.
   std::string value;
 
-  // The key store of a KEY field, and the key entry that a PF-KEY or SF-KEY carries for the
-  // record being made, belong to the record generator and are added here with it.
+  // KEY: every key made, in order (made when the records are generated).
+  std::unique_ptr<KeyStore> keys;
+  // PF-KEY: the parent record's key entry; SF-KEY: the entry picked for the record. An SF-KEY
+  // whose database has no key yet carries none, and writes an empty value.
+  uint32_t key_entry = 0;
+  bool has_key_entry = false;
 
   DB_DEF* ref_db = nullptr;      // PF-KEY, SF-KEY: the database the link names
   FIELD_DEF* ref_key = nullptr;  // PF-KEY, SF-KEY: the KEY field of ref_db
   int32_t min = 0;               // PF-KEY: fewest child records per parent record
   int32_t max = 0;               // PF-KEY: most child records per parent record
   uint32_t key_counter = 0;      // KEY: 0 for random keys, else the next counted key
-  std::string last_key;          // KEY with KEYCOUNT: the last counted key, "0" at load
+  uint64_t last_key = 0;         // KEY with KEYCOUNT: the number of the last counted key
 
   bool has_condition() const { return cond_trigger != kNoCondition; }
 };

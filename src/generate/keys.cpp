@@ -1,0 +1,99 @@
+#include "generate/keys.h"
+
+#include <charconv>
+#include <new>
+
+#include "datatypes/registry.h"
+#include "generate/key_store.h"
+#include "language/records.h"
+#include "report/format.h"
+#include "run/synthor.h"
+#include "schema/schema_state.h"
+
+namespace synthor {
+namespace {
+
+constexpr int kMaxKeyAttempts = 32000;
+
+// The number that the digits at the start of a text give.
+uint64_t leading_number(std::string_view text) {
+  uint64_t number = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    number = number * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return number;
+}
+
+void counted_key(Synthor& s, FIELD_DEF& key, std::string& out) {
+  char digits[16];
+  char* end = std::to_chars(digits, digits + sizeof digits, key.key_counter).ptr;
+  size_t size = static_cast<size_t>(key.size);
+  size_t kept = std::min(static_cast<size_t>(end - digits), size);
+  out.assign(digits, kept);
+  out.append(size - kept, ' ');
+  uint64_t number = leading_number(out);
+  if (number <= key.last_key) {
+    add_error(s, "Insufficient SIZE (%d) for KEY COUNT in KEY Field", key.size);
+    add_error(s, "Value Reached: %s", comma_number(key.key_counter).c_str());
+    add_error(s, "     Key Name: %s", key.name.c_str());
+    end_run(s, kLevelRuntime);
+  }
+  key.last_key = number;
+  ++key.key_counter;
+}
+
+void random_key(Synthor& s, FIELD_DEF& key, std::string& out) {
+  for (int attempts = 1;; ) {
+    if (attempts > kMaxKeyAttempts) {
+      add_error(s, "Exceeded UNIQUE KEY re-try count of %d", kMaxKeyAttempts);
+      end_run(s, kLevelRuntime);
+    }
+    specification_value(s, key.data_spec, key.size, out);
+    ++attempts;
+    if (!key_exists(s, *key.keys, out)) return;
+  }
+}
+
+}  // namespace
+
+void prepare_key_stores(Synthor& s) {
+  for (auto& db : s.schema.databases) {
+    FIELD_DEF* key = db->key_field;
+    if (key != nullptr && key->keys == nullptr) {
+      key->keys = std::make_unique<KeyStore>(key->key_counter == 0);
+    }
+  }
+}
+
+void make_key(Synthor& s, DB_DEF& db, std::string& out) {
+  FIELD_DEF& key = *db.key_field;
+  if (key.key_counter != 0) {
+    counted_key(s, key, out);
+  } else {
+    random_key(s, key, out);
+  }
+}
+
+uint32_t key_data(Synthor& s, FIELD_DEF& key, std::string_view text) {
+  if (allocation_refused(s, "key_data")) out_of_memory(s, "key_data", text.size() + 1);
+  try {
+    return key.keys->add(text);
+  } catch (const std::bad_alloc&) {
+    out_of_memory(s, "key_data", text.size() + 1);
+  }
+}
+
+bool key_exists(Synthor& s, const KeyStore& store, std::string_view text) {
+  show_progress(s, false);
+  return store.contains(text);
+}
+
+bool pick_key(Synthor& s, FIELD_DEF& key, uint32_t& entry) {
+  uint32_t total = key.keys->size();
+  if (total == 0) return false;
+  entry = static_cast<uint32_t>(random_draw(s.settings)) % total;
+  return true;
+}
+
+}  // namespace synthor

@@ -1,0 +1,28 @@
+#pragma once
+// The keys of the records: counted or random unique keys made by a database's KEY field, the
+// store that keeps every key made, and the pick of a stored key for a secondary foreign key.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace synthor {
+
+struct Synthor;
+struct DB_DEF;
+struct FIELD_DEF;
+class KeyStore;
+
+// Gives every KEY field an empty key store: indexed for random keys, plain for counted ones.
+void prepare_key_stores(Synthor& s);
+// Makes the key of the database's next record into `out`. A counted key that no longer fits
+// the field, or a random key that stays taken after 32000 attempts, ends the run (level 2).
+void make_key(Synthor& s, DB_DEF& db, std::string& out);
+// Appends a key to the field's store and gives its entry.
+uint32_t key_data(Synthor& s, FIELD_DEF& key, std::string_view text);
+// Whether the store holds exactly this text; a step of the spinner.
+bool key_exists(Synthor& s, const KeyStore& store, std::string_view text);
+// Picks an entry of the field's store with one draw; false, without a draw, while the store
+// is empty.
+bool pick_key(Synthor& s, FIELD_DEF& key, uint32_t& entry);
+
+}  // namespace synthor
