@@ -23,7 +23,24 @@ struct DateAction {
 struct DateTimeParams : ElementParams {
   FormatList format;
   std::vector<DateAction> actions;
+  bool writes_lists = false;  // a DATE or TIME item reads the current lists
+  // The last value, and what it was made from: the same start and lists give the same value.
+  bool cached = false;
+  StartupClock clock;
+  std::string date_list;
+  std::string time_list;
+  std::string value;
 };
+
+bool same_clock(const StartupClock& a, const StartupClock& b) {
+  return a.second == b.second && a.minute == b.minute && a.hour == b.hour && a.day == b.day &&
+         a.month == b.month && a.year == b.year && a.year_day == b.year_day;
+}
+
+bool cache_holds(const Synthor& s, const DateTimeParams& p) {
+  return p.cached && same_clock(p.clock, s.run.clock) &&
+         (!p.writes_lists || (p.date_list == s.run.date_format && p.time_list == s.run.time_format));
+}
 
 // The leading decimal number of a text with an optional sign, 0 when there is none; a number
 // beyond the signed 32-bit range counts as its nearest limit.
@@ -70,11 +87,23 @@ std::unique_ptr<ElementParams> parse_datetime(Synthor& s, std::string_view param
     move_working(s, parsed->actions, true);
     return nullptr;
   }
+  for (const FormatItem& item : parsed->format.items) {
+    if (item.kind == FormatItem::kDateList || item.kind == FormatItem::kTimeList) {
+      parsed->writes_lists = true;
+    }
+  }
   return parsed;
 }
 
 bool work_datetime(Synthor& s, ElementParams& params, int request, int length, std::string& out) {
   auto& p = static_cast<DateTimeParams&>(params);
+  // Records ask for the same value again and again; the working date it leaves behind is
+  // read by nothing but the next request, which loads it anew.
+  if (request == kValue && cache_holds(s, p)) {
+    out.assign(p.value);
+    cut_value(out, kMaxDateText, length);
+    return true;
+  }
   // A size request leaves the actions out: the size is that of the start date and time.
   move_working(s, request == kSize ? std::span<const DateAction>() : p.actions, true);
   if (request == kCheck) return true;
@@ -86,6 +115,11 @@ bool work_datetime(Synthor& s, ElementParams& params, int request, int length, s
     out.assign(digits, result.ptr);
     return true;
   }
+  p.value.assign(out);
+  p.clock = s.run.clock;
+  p.date_list.assign(s.run.date_format);
+  p.time_list.assign(s.run.time_format);
+  p.cached = true;
   cut_value(out, kMaxDateText, length);
   return true;
 }

@@ -11,6 +11,19 @@ constexpr std::string_view kDigitAlphabet = "0123456789ABCDEF";
 constexpr std::string_view kLetterAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr int kMaxDigits = 256;
 
+// The digits of the value in the base, written backwards so that they end at `end` (a
+// constant base divides by multiplication); returns their count. A 32-bit value has at most
+// 32 digits.
+template <uint32_t Base>
+int write_digits(uint32_t rest, std::string_view digits, char* end) {
+  char* at = end;
+  do {
+    *--at = digits[rest % Base];
+    rest /= Base;
+  } while (rest != 0);
+  return static_cast<int>(end - at);
+}
+
 }  // namespace
 
 bool numeric_text(Synthor& s, int32_t value, char type, char fill, int32_t width,
@@ -47,17 +60,31 @@ bool numeric_text(Synthor& s, int32_t value, char type, char fill, int32_t width
   }
 
   char written[kMaxDigits];
-  int count = 0;
+  char* end = written + kMaxDigits;
   uint32_t rest = value < 0 ? 0 : static_cast<uint32_t>(value);
-  do {
-    if (count >= kMaxDigits) {
-      internal_error(s, "numeric_text");
-      add_error(s, "Index (%d) exceeded Buffer length", count + 1);
-      end_run(s, kLevelRuntime);
-    }
-    written[count++] = digits[rest % base];
-    rest /= base;
-  } while (rest != 0);
+  int count = 0;
+  switch (base) {
+    case 10:
+      count = write_digits<10>(rest, digits, end);
+      break;
+    case 16:
+      count = write_digits<16>(rest, digits, end);
+      break;
+    case 8:
+      count = write_digits<8>(rest, digits, end);
+      break;
+    case 2:
+      count = write_digits<2>(rest, digits, end);
+      break;
+    default:
+      count = write_digits<26>(rest, digits, end);
+      break;
+  }
+  if (count > kMaxDigits) {
+    internal_error(s, "numeric_text");
+    add_error(s, "Index (%d) exceeded Buffer length", count);
+    end_run(s, kLevelRuntime);
+  }
 
   if (fill != kNoFill && fill != 'S' && fill != 'Z') {
     add_error(s, "Fill must be 'S' or 'Z', found: %c", fill);
@@ -66,7 +93,7 @@ bool numeric_text(Synthor& s, int32_t value, char type, char fill, int32_t width
   if (fill != kNoFill && width > count) {
     out.assign(static_cast<size_t>(width - count), fill == 'S' ? ' ' : digits[0]);
   }
-  for (int i = count - 1; i >= 0; --i) out += written[i];
+  out.append(end - count, static_cast<size_t>(count));
   return true;
 }
 

@@ -87,7 +87,8 @@ void show_progress(Synthor& s, bool always) {
   uint32_t count = ++s.status.progress_counter;
   if (always || count % 11 == 0) {
     s.status.progress_char = kSpinner[count % 6];
-    console_print(s, "%c\r", s.status.progress_char);
+    const char step[2] = {s.status.progress_char, '\r'};  // "%c\r"
+    s.host.standard_error().write(std::string_view(step, 2));
   }
 }
 
