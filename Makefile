@@ -24,8 +24,9 @@ test: configure
 
 bench:
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DSYNTHOR_TESTS=OFF -DSYNTHOR_BENCH=ON
-	cmake --build $(BUILD)-bench -j $(JOBS) --target synthor_bench
+	cmake --build $(BUILD)-bench -j $(JOBS) --target synthor_bench synthor_runs
 	$(BUILD)-bench/synthor_bench
+	$(BUILD)-bench/synthor_runs
 
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)

@@ -48,9 +48,6 @@ struct GenerateState {
   OutputEntry last_output;                               // the entry used last
   std::vector<std::unique_ptr<Stream>> unowned_buffers;  // buffers of streams owned elsewhere
   std::vector<SpaceGuard> guards;
-
-  // The key of the record being made.
-  std::string key_text;
 };
 
 }  // namespace synthor

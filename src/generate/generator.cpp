@@ -83,7 +83,9 @@ void open_outputs(Synthor& s) {
   if (conflict) end_run(s, kLevelRuntime);
 }
 
+// The key a PF-KEY or SF-KEY field carries in the record being made.
 std::string_view key_text(const FIELD_DEF& field) {
+  if (field.kind == kPrimaryKeyField) return field.ref_db->key_text;
   if (!field.has_key_entry) return {};
   return field.ref_key->keys->key(field.key_entry);
 }
@@ -159,22 +161,20 @@ void generate_records(Synthor& s) {
           .right(grouped(db->generate_count - i, count), 10)
           .put('\r')
           .write(s);
-      uint32_t entry = make_top_record(s, *db);
-      make_child_records(s, entry, db->children);
+      make_top_record(s, *db);
+      make_child_records(s, db->children);
     }
   }
   for (auto& db : s.schema.databases) close_output(s, *db);
 }
 
-uint32_t make_top_record(Synthor& s, DB_DEF& db) {
-  std::string& key = s.generate.key_text;
-  make_key(s, db, key);
-  uint32_t entry = key_data(s, *db.key_field, key);
-  make_record(s, db, key);
-  return entry;
+void make_top_record(Synthor& s, DB_DEF& db) {
+  make_key(s, db, db.key_text);
+  key_data(s, *db.key_field, db.key_text);
+  make_record(s, db, db.key_text);
 }
 
-void make_child_records(Synthor& s, uint32_t parent_entry, std::vector<DB_ORDER_DEF>& children) {
+void make_child_records(Synthor& s, std::vector<DB_ORDER_DEF>& children) {
   for (DB_ORDER_DEF& child : children) {
     DB_DEF& db = *child.db;
     FIELD_DEF& link = *db.pf_field;
@@ -184,13 +184,10 @@ void make_child_records(Synthor& s, uint32_t parent_entry, std::vector<DB_ORDER_
     if (!group) continue;
     uint32_t records = static_cast<uint32_t>(random_between(s.settings, link.min, link.max));
     for (uint32_t i = 0; i < records; ++i) {
-      std::string& key = s.generate.key_text;
-      make_key(s, db, key);
-      uint32_t entry = key_data(s, *db.key_field, key);
-      link.key_entry = parent_entry;
-      link.has_key_entry = true;
-      make_record(s, db, key);
-      make_child_records(s, entry, db.children);
+      make_key(s, db, db.key_text);
+      key_data(s, *db.key_field, db.key_text);
+      make_record(s, db, db.key_text);
+      make_child_records(s, db.children);
     }
   }
 }

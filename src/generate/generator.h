@@ -14,10 +14,11 @@ struct DB_ORDER_DEF;
 
 // Writes the records of every database into its output file.
 void generate_records(Synthor& s);
-// One record of a top-level database; gives its key entry.
-uint32_t make_top_record(Synthor& s, DB_DEF& db);
-// The child groups of one parent record, for every child database of the list.
-void make_child_records(Synthor& s, uint32_t parent_entry, std::vector<DB_ORDER_DEF>& children);
+// One record of a top-level database.
+void make_top_record(Synthor& s, DB_DEF& db);
+// The child groups of the record just made of a parent database, for every child database
+// of its child list.
+void make_child_records(Synthor& s, std::vector<DB_ORDER_DEF>& children);
 // Fills, writes and counts one record whose key has been made.
 void make_record(Synthor& s, DB_DEF& db, std::string_view key);
 

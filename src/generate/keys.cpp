@@ -60,8 +60,14 @@ void random_key(Synthor& s, FIELD_DEF& key, std::string& out) {
 void prepare_key_stores(Synthor& s) {
   for (auto& db : s.schema.databases) {
     FIELD_DEF* key = db->key_field;
-    if (key != nullptr && key->keys == nullptr) {
-      key->keys = std::make_unique<KeyStore>(key->key_counter == 0);
+    if (key != nullptr && key->key_counter == 0 && key->keys == nullptr) {
+      key->keys = std::make_unique<KeyStore>(true);
+    }
+    for (auto& field : db->fields) {
+      FIELD_DEF* picked = field->kind == kSecondaryKeyField ? field->ref_key : nullptr;
+      if (picked != nullptr && picked->keys == nullptr) {
+        picked->keys = std::make_unique<KeyStore>(picked->key_counter == 0);
+      }
     }
   }
 }
@@ -75,10 +81,11 @@ void make_key(Synthor& s, DB_DEF& db, std::string& out) {
   }
 }
 
-uint32_t key_data(Synthor& s, FIELD_DEF& key, std::string_view text) {
+void key_data(Synthor& s, FIELD_DEF& key, std::string_view text) {
+  if (key.keys == nullptr) return;
   if (allocation_refused(s, "key_data")) out_of_memory(s, "key_data", text.size() + 1);
   try {
-    return key.keys->add(text);
+    key.keys->add(text);
   } catch (const std::bad_alloc&) {
     out_of_memory(s, "key_data", text.size() + 1);
   }

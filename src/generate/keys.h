@@ -12,13 +12,14 @@ struct DB_DEF;
 struct FIELD_DEF;
 class KeyStore;
 
-// Gives every KEY field an empty key store: indexed for random keys, plain for counted ones.
+// Gives an empty key store to every KEY field whose keys must be kept: random keys (indexed,
+// to keep them unique) and keys that an SF-KEY picks from.
 void prepare_key_stores(Synthor& s);
 // Makes the key of the database's next record into `out`. A counted key that no longer fits
 // the field, or a random key that stays taken after 32000 attempts, ends the run (level 2).
 void make_key(Synthor& s, DB_DEF& db, std::string& out);
-// Appends a key to the field's store and gives its entry.
-uint32_t key_data(Synthor& s, FIELD_DEF& key, std::string_view text);
+// Appends a key to the field's store, if it keeps one.
+void key_data(Synthor& s, FIELD_DEF& key, std::string_view text);
 // Whether the store holds exactly this text; a step of the spinner.
 bool key_exists(Synthor& s, const KeyStore& store, std::string_view text);
 // Picks an entry of the field's store with one draw; false, without a draw, while the store

@@ -71,10 +71,11 @@ struct FIELD_DEF {
   // KEY: a buffer of the same size, made at load and not written.
   std::string value;
 
-  // KEY: every key made, in order (made when the records are generated).
+  // KEY: the keys made, in order, kept while they are needed: to keep random keys unique
+  // and for the SF-KEY fields that pick from them (made when the records are generated).
   std::unique_ptr<KeyStore> keys;
-  // PF-KEY: the parent record's key entry; SF-KEY: the entry picked for the record. An SF-KEY
-  // whose database has no key yet carries none, and writes an empty value.
+  // SF-KEY: the entry picked for the record; none while the referenced database has no key
+  // yet, and then the field writes an empty value.
   uint32_t key_entry = 0;
   bool has_key_entry = false;
 
@@ -110,6 +111,9 @@ struct DB_DEF {
   int32_t sf_count = 0;
   FIELD_DEF* pf_field = nullptr;
   std::vector<DB_ORDER_DEF> children;  // the databases whose PF-KEY refers here
+  // The key of the record being made; the child records made after it carry it in their
+  // PF-KEY, since only descendants are made until the database's next record.
+  std::string key_text;
   bool placed = false;                 // working mark while the order is made
 };
 
