@@ -22,6 +22,7 @@ namespace {
 
 struct Result {
   double seconds = 0;
+  double cpu_seconds = 0;  // user and system time of the run
   uint64_t records = 0;
   uint64_t bytes = 0;
   double peak_mb = 0;
@@ -112,6 +113,8 @@ Result run(const fs::path& folder, const std::string& definition) {
   Result result;
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  auto seconds_of = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  result.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "run in %s failed (status %d)\n", folder.c_str(), status);
     std::exit(1);
@@ -134,8 +137,9 @@ Result run(const fs::path& folder, const std::string& definition) {
 
 void print(const char* name, const Result& r) {
   double mb = static_cast<double>(r.bytes) / 1e6;
-  std::printf("%-28s %10llu records %8.1f MB %7.2f s %10.0f rec/s %7.1f MB/s  peak %6.1f MB\n",
-              name, static_cast<unsigned long long>(r.records), mb, r.seconds,
+  std::printf("%-22s %9llu records %7.1f MB %6.2f s (cpu %5.2f s) %9.0f rec/s %6.1f MB/s"
+              "  peak %5.1f MB\n",
+              name, static_cast<unsigned long long>(r.records), mb, r.seconds, r.cpu_seconds,
               static_cast<double>(r.records) / r.seconds, mb / r.seconds, r.peak_mb);
 }
 

@@ -188,13 +188,22 @@ void field_data_syntax(Synthor& s, FieldSpec& spec) {
   }
 }
 
+namespace {
+
+// Appends so that the value never grows beyond 2047 characters.
+inline void append_capped(std::string& out, std::string_view text) {
+  out.append(text.data(), std::min(text.size(), kMaxSpecValue - out.size()));
+}
+
+}  // namespace
+
 void specification_value(Synthor& s, FieldSpec& spec, int32_t length, std::string& out) {
   size_t limit = length < 0 ? 0 : std::min<size_t>(static_cast<size_t>(length), kMaxSpecValue);
   out.clear();
   std::string& scratch = s.datatypes.scratch;
   for (SpecElement& element : spec.elements) {
     if (element.kind == kLiteral || element.params == nullptr) {
-      append_text(out, element.text, kMaxSpecValue);
+      append_capped(out, element.text);
       continue;
     }
     const FieldDataType& type = kTypes[element.kind - 1];
@@ -203,7 +212,7 @@ void specification_value(Synthor& s, FieldSpec& spec, int32_t length, std::strin
       report_failed_request(s, type);
       continue;
     }
-    append_text(out, scratch, kMaxSpecValue);
+    append_capped(out, scratch);
   }
   if (out.size() > limit) out.resize(limit);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/host.h"
@@ -13,6 +14,12 @@ namespace synthor {
 
 struct FILE_DEF;
 class OutputBuffer;
+
+// One field of a record on its way to the output: its value and its width.
+struct OutputField {
+  int32_t width = 0;
+  std::string_view text;
+};
 
 inline constexpr size_t kMaxFieldText = 512;
 
@@ -42,12 +49,13 @@ struct GenerateState {
   std::string progress_text;
   // The COMMA writer's flag: no field of the record has been written yet.
   bool first_field = true;
-  std::array<char, kMaxFieldText> field_text{};
 
   std::vector<OutputEntry> outputs;
   OutputEntry last_output;                               // the entry used last
   std::vector<std::unique_ptr<Stream>> unowned_buffers;  // buffers of streams owned elsewhere
   std::vector<SpaceGuard> guards;
+  // The fields of the record being written.
+  std::vector<OutputField> record_fields;
 };
 
 }  // namespace synthor

@@ -91,24 +91,23 @@ std::string_view key_text(const FIELD_DEF& field) {
 }
 
 void write_record(Synthor& s, DB_DEF& db, std::string_view key) {
-  int32_t type = db.output_type;
-  FILE_DEF* output = db.output;
-  write_output(s, type, output, 0, kBeginRecord, "");
+  std::vector<OutputField>& fields = s.generate.record_fields;
+  fields.clear();
   for (FIELD_DEF* field : db.output_order) {
     switch (field->kind) {
       case kKeyField:
-        write_output(s, type, output, field->size, kField, key);
+        fields.push_back(OutputField{field->size, key});
         break;
       case kPrimaryKeyField:
       case kSecondaryKeyField:
-        write_output(s, type, output, field->ref_key->size, kField, key_text(*field));
+        fields.push_back(OutputField{field->ref_key->size, key_text(*field)});
         break;
       default:
-        write_output(s, type, output, field->size, kField, field->value);
+        fields.push_back(OutputField{field->size, field->value});
         break;
     }
   }
-  write_output(s, type, output, 0, kEndRecord, "");
+  write_output_record(s, db.output_type, db.output, fields);
 }
 
 void count_record(DB_DEF& db) {

@@ -25,15 +25,17 @@ void KeyStore::insert_index(uint32_t entry, uint64_t code) {
   size_t mask = slots_.size() - 1;
   size_t slot = code & mask;
   while (slots_[slot] != 0) slot = (slot + 1) & mask;
-  slots_[slot] = entry + 1;
+  slots_[slot] = slot_of(entry, code);
 }
 
 void KeyStore::grow_index() {
-  std::vector<uint32_t> old;
+  std::vector<uint64_t> old;
   old.swap(slots_);
   slots_.assign(old.size() * 2, 0);
-  for (uint32_t stored : old) {
-    if (stored != 0) insert_index(stored - 1, hash(key(stored - 1)));
+  for (uint64_t stored : old) {
+    if (stored == 0) continue;
+    uint32_t entry = static_cast<uint32_t>(stored) - 1;
+    insert_index(entry, hash(key(entry)));
   }
 }
 
@@ -56,9 +58,15 @@ bool KeyStore::contains(std::string_view key_text) const {
     }
     return false;
   }
+  uint64_t code = hash(key_text);
+  uint64_t high = code & ~0xFFFFFFFFull;
   size_t mask = slots_.size() - 1;
-  for (size_t slot = hash(key_text) & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
-    if (key(slots_[slot] - 1) == key_text) return true;
+  for (size_t slot = code & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+    uint64_t stored = slots_[slot];
+    if ((stored & ~0xFFFFFFFFull) == high &&
+        key(static_cast<uint32_t>(stored) - 1) == key_text) {
+      return true;
+    }
   }
   return false;
 }

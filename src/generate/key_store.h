@@ -1,7 +1,9 @@
 #pragma once
 // The keys made for one KEY field, in the order they were made. The texts live in one arena;
-// an open-addressing index of entry numbers makes the uniqueness test of random keys a hash
-// look-up, and a pick by number is an index. Memory: the key texts plus about 16 bytes a key.
+// an open-addressing index makes the uniqueness test of random keys a hash look-up, and a
+// pick by number is an index. Each slot of the index holds an entry number and part of its
+// key's hash, so a look-up reads a key text only when the hashes agree. Memory: the key
+// texts plus 8 bytes a key, and 16 to 32 bytes of index a key when it is indexed.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,10 +30,15 @@ class KeyStore {
   void grow_index();
   void insert_index(uint32_t entry, uint64_t code);
 
+  // A slot: the entry + 1 in the low half (0 for a free slot), the hash's high half above.
+  static uint64_t slot_of(uint32_t entry, uint64_t code) {
+    return (code & ~0xFFFFFFFFull) | (entry + 1ull);
+  }
+
   bool indexed_;
   std::string texts_;               // every key, one after the other
   std::vector<uint64_t> ends_;      // where each key's text ends in texts_
-  std::vector<uint32_t> slots_;     // entry + 1, or 0 for a free slot
+  std::vector<uint64_t> slots_;
 };
 
 }  // namespace synthor

@@ -1,6 +1,7 @@
 #include "generate/keys.h"
 
 #include <charconv>
+#include <cstring>
 #include <new>
 
 #include "datatypes/registry.h"
@@ -15,30 +16,26 @@ namespace {
 
 constexpr int kMaxKeyAttempts = 32000;
 
-// The number that the digits at the start of a text give.
-uint64_t leading_number(std::string_view text) {
-  uint64_t number = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') break;
-    number = number * 10 + static_cast<uint64_t>(c - '0');
-  }
-  return number;
-}
-
+// A counted key: the counter left-justified in the field's width, filled with blanks or cut
+// on the right. A cut number is smaller than the last key's, which ends the run.
 void counted_key(Synthor& s, FIELD_DEF& key, std::string& out) {
   char digits[16];
-  char* end = std::to_chars(digits, digits + sizeof digits, key.key_counter).ptr;
+  size_t length =
+      static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, key.key_counter).ptr - digits);
   size_t size = static_cast<size_t>(key.size);
-  size_t kept = std::min(static_cast<size_t>(end - digits), size);
-  out.assign(digits, kept);
-  out.append(size - kept, ' ');
-  uint64_t number = leading_number(out);
+  size_t kept = std::min(length, size);
+  // The number the key text reads as: the counter, or the digits that the width keeps.
+  uint64_t number = key.key_counter;
+  for (size_t cut = kept; cut < length; ++cut) number /= 10;
   if (number <= key.last_key) {
     add_error(s, "Insufficient SIZE (%d) for KEY COUNT in KEY Field", key.size);
     add_error(s, "Value Reached: %s", comma_number(key.key_counter).c_str());
     add_error(s, "     Key Name: %s", key.name.c_str());
     end_run(s, kLevelRuntime);
   }
+  out.resize(size);
+  std::memcpy(out.data(), digits, kept);
+  std::memset(out.data() + kept, ' ', size - kept);
   key.last_key = number;
   ++key.key_counter;
 }

@@ -1,5 +1,6 @@
 #include "generate/output_types.h"
 
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -17,15 +18,58 @@ std::string_view trimmed(std::string_view text) {
   size_t start = 0;
   while (start < text.size() && is_white(text[start])) ++start;
   size_t end = text.size();
-  // The blanks that fill a field to its width, eight at a time.
-  constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  while (end - start >= 8 && std::memcmp(text.data() + end - 8, kBlanks, 8) == 0) end -= 8;
+  // Counted keys and filled numbers end in runs of blanks: count them a word at a time (the
+  // last character is the word's highest byte).
+  while (end - start >= 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + end - 8, 8);
+    uint64_t other = word ^ 0x2020202020202020ull;
+    if (other != 0) {
+      int blanks = std::endian::native == std::endian::little ? __builtin_clzll(other)
+                                                               : __builtin_ctzll(other);
+      end -= static_cast<size_t>(blanks) / 8;
+      break;
+    }
+    end -= 8;
+  }
   while (end > start && is_white(text[end - 1])) --end;
   return text.substr(start, end - start);
 }
 
 bool output_missing(const FILE_DEF* output) {
   return output == nullptr || output->stream == nullptr;
+}
+
+// A COMMA field: a comma unless it is the record's first, the value without white space at
+// either end between double quotes.
+inline void comma_field(OutputBuffer& out, std::string_view text, bool first) {
+  std::string_view value = trimmed(text);
+  size_t size = value.size() + (first ? 2 : 3);
+  if (char* at = out.room(size)) {
+    if (!first) *at++ = ',';
+    *at++ = '"';
+    std::memcpy(at, value.data(), value.size());
+    at[value.size()] = '"';
+    out.advance(size);
+  } else {
+    if (!first) out.put(',');
+    out.put('"');
+    out.append(value);
+    out.put('"');
+  }
+}
+
+// A FIXEDLENGTH field: the value and the blanks that fill it to its width.
+inline void fixed_field(OutputBuffer& out, FieldText text) {
+  out.append(text.value);
+  out.fill(' ', text.fill);
+}
+
+// The end of a record line, counted.
+inline void end_line(Synthor& s, FILE_DEF& output, OutputBuffer& out) {
+  out.put('\n');
+  ++output.line_count;
+  end_of_output(s, output, out);
 }
 
 // The program title block and an empty line, their lines counted.
@@ -36,7 +80,7 @@ void write_title_block(Synthor& s, FILE_DEF& file, OutputBuffer& out) {
   end_of_output(s, file, out);
 }
 
-std::string_view comma_writer(Synthor& s, FILE_DEF* output, std::string_view text, int request) {
+std::string_view comma_writer(Synthor& s, FILE_DEF* output, FieldText text, int request) {
   if (request == kOutputName) return "COMMA";
   if (request < kBeginRecord || request > kEndFile) return "e1";
   GenerateState& g = s.generate;
@@ -50,29 +94,13 @@ std::string_view comma_writer(Synthor& s, FILE_DEF* output, std::string_view tex
       guard_free_space(s, *output, out);
       g.first_field = true;
       break;
-    case kField: {
-      std::string_view value = trimmed(text);
-      size_t size = value.size() + (g.first_field ? 2 : 3);
-      if (char* at = out.room(size)) {
-        if (!g.first_field) *at++ = ',';
-        *at++ = '"';
-        std::memcpy(at, value.data(), value.size());
-        at[value.size()] = '"';
-        out.advance(size);
-      } else {
-        if (!g.first_field) out.put(',');
-        out.put('"');
-        out.append(value);
-        out.put('"');
-      }
+    case kField:
+      comma_field(out, text.value, g.first_field);
       g.first_field = false;
       break;
-    }
     case kEndRecord:
-      out.put('\n');
-      ++output->line_count;
+      end_line(s, *output, out);
       g.first_field = true;
-      end_of_output(s, *output, out);
       break;
     case kBeginFile:
       write_title_block(s, *output, out);
@@ -84,7 +112,7 @@ std::string_view comma_writer(Synthor& s, FILE_DEF* output, std::string_view tex
   return "";
 }
 
-std::string_view fixedlength_writer(Synthor& s, FILE_DEF* output, std::string_view text,
+std::string_view fixedlength_writer(Synthor& s, FILE_DEF* output, FieldText text,
                                     int request) {
   if (request == kOutputName) return "FIXEDLENGTH";
   if (request < kBeginRecord || request > kEndFile) return "e1";
@@ -95,12 +123,10 @@ std::string_view fixedlength_writer(Synthor& s, FILE_DEF* output, std::string_vi
       guard_free_space(s, *output, out);
       break;
     case kField:
-      out.append(text);
-      return text;
+      fixed_field(out, text);
+      return text.value;
     case kEndRecord:
-      out.put('\n');
-      ++output->line_count;
-      end_of_output(s, *output, out);
+      end_line(s, *output, out);
       break;
     case kBeginFile:
       write_title_block(s, *output, out);
@@ -111,21 +137,39 @@ std::string_view fixedlength_writer(Synthor& s, FILE_DEF* output, std::string_vi
   return "";
 }
 
+// The text cut to the width (at most 512), and the blanks that fill it up to the width.
+FieldText field_text(int32_t width, std::string_view text) {
+  size_t size = width > 0 ? std::min(static_cast<size_t>(width), kMaxFieldText) : 0;
+  if (text.size() >= size) return FieldText{text.substr(0, size), 0};
+  return FieldText{text, size - text.size()};
+}
+
+// Whole records, with the bytes of begin record, the fields and end record.
+void comma_record(Synthor& s, FILE_DEF& output, std::span<const OutputField> fields) {
+  OutputBuffer& out = output_buffer(s, output);
+  guard_free_space(s, output, out);
+  bool first = true;
+  for (const OutputField& field : fields) {
+    comma_field(out, field_text(field.width, field.text).value, first);
+    first = false;
+  }
+  end_line(s, output, out);
+  s.generate.first_field = true;
+}
+
+void fixedlength_record(Synthor& s, FILE_DEF& output, std::span<const OutputField> fields) {
+  OutputBuffer& out = output_buffer(s, output);
+  guard_free_space(s, output, out);
+  for (const OutputField& field : fields) fixed_field(out, field_text(field.width, field.text));
+  end_line(s, output, out);
+}
+
 constexpr OutputType kOutputTypes[] = {
-    {"COMMA", "Comma Delimited", comma_writer},
-    {"FIXEDLENGTH", "Fixed Length", fixedlength_writer},
+    {"COMMA", "Comma Delimited", comma_writer, comma_record},
+    {"FIXEDLENGTH", "Fixed Length", fixedlength_writer, fixedlength_record},
 };
 
 constexpr int32_t kOutputTypeCount = static_cast<int32_t>(std::size(kOutputTypes));
-
-// The text cut or filled with blanks to the width; no copy when the text is long enough.
-std::string_view field_text(GenerateState& g, int32_t width, std::string_view text) {
-  size_t size = width > 0 ? std::min(static_cast<size_t>(width), kMaxFieldText) : 0;
-  if (text.size() >= size) return text.substr(0, size);
-  std::memcpy(g.field_text.data(), text.data(), text.size());
-  std::memset(g.field_text.data() + text.size(), ' ', size - text.size());
-  return std::string_view(g.field_text.data(), size);
-}
 
 // "1,234,567" into `out`, which has room for 13 characters; returns the length.
 size_t grouped_number(uint32_t number, char* out) {
@@ -192,8 +236,24 @@ void write_output(Synthor& s, int32_t type, FILE_DEF* output, int32_t width, int
     add_error(s, "Output type out of bounds (%d)", type);
     end_run(s, kLevelInternal);
   }
-  kOutputTypes[type].writer(s, output, field_text(s.generate, width, text), request);
+  kOutputTypes[type].writer(s, output, field_text(width, text), request);
   if (request == kEndRecord) count_record(s);
+}
+
+void write_output_record(Synthor& s, int32_t type, FILE_DEF* output,
+                         std::span<const OutputField> fields) {
+  if (type < 0 || type >= kOutputTypeCount || output_missing(output) ||
+      kOutputTypes[type].record == nullptr) {
+    // The checks and reports of write_output, part by part.
+    write_output(s, type, output, 0, kBeginRecord, "");
+    for (const OutputField& field : fields) {
+      write_output(s, type, output, field.width, kField, field.text);
+    }
+    write_output(s, type, output, 0, kEndRecord, "");
+    return;
+  }
+  kOutputTypes[type].record(s, *output, fields);
+  count_record(s);
 }
 
 void check_output_types(Synthor& s) { check_output_types(s, kOutputTypes); }
@@ -202,17 +262,17 @@ void check_output_types(Synthor& s, std::span<const OutputType> table) {
   int index = 0;
   for (const OutputType& type : table) {
     if (type.writer == nullptr) break;
-    if (type.writer(s, nullptr, "@@@@@@@@@@", 6) != "e1") {
+    if (type.writer(s, nullptr, FieldText{"@@@@@@@@@@"}, 6) != "e1") {
       add_error(s, "OUTPUT TYPE function does not return error: (%d) %s", index, type.name);
       end_run(s, kLevelInternal);
     }
     for (int request = kBeginRecord; request <= kEndFile; ++request) {
-      if (type.writer(s, nullptr, kCheckMarker, request) != "e3") {
+      if (type.writer(s, nullptr, FieldText{kCheckMarker}, request) != "e3") {
         add_error(s, "OUTPUT TYPE function cannot interpret request %d (%s)", request, type.name);
         end_run(s, kLevelInternal);
       }
     }
-    if (type.writer(s, nullptr, "", kOutputName) != type.name) {
+    if (type.writer(s, nullptr, FieldText{}, kOutputName) != type.name) {
       add_error(s, "Inconsistency in OUTPUT TYPE registration: (%d) %s", index, type.name);
       end_run(s, kLevelInternal);
     }

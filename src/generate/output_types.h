@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "generate/generate_state.h"
+
 namespace synthor {
 
 struct Synthor;
@@ -19,16 +21,29 @@ enum OutputRequest : int {
   kEndFile = 5,
 };
 
+// The field text of a request: the value cut to the field's width, followed by `fill`
+// blanks that make it exactly as wide as the field. Writers that strip blanks at the end
+// take the value alone and so never copy the filling.
+struct FieldText {
+  std::string_view value;
+  size_t fill = 0;
+};
+
 // A writer answers one request for an output file (none for the self-check): its name for
 // kOutputName, "e3" for kBeginRecord to kEndFile without an open output (nothing written),
 // "e1" for any other code, else a text that callers do not use.
-using OutputWriter = std::string_view (*)(Synthor& s, FILE_DEF* output, std::string_view text,
+using OutputWriter = std::string_view (*)(Synthor& s, FILE_DEF* output, FieldText text,
                                           int request);
+
+// Writes a whole record to an open output: exactly what begin record, one field request per
+// field and end record give, without a call per field.
+using RecordWriter = void (*)(Synthor& s, FILE_DEF& output, std::span<const OutputField> fields);
 
 struct OutputType {
   const char* name;
   const char* description;
   OutputWriter writer;  // an entry without one ends the table
+  RecordWriter record;  // none: records go through the writer part by part
 };
 
 // The table in its order (COMMA first); an index into it is what a database keeps.
@@ -45,6 +60,11 @@ const char* output_type_text(Synthor& s, int32_t index);
 // Every end record counts in records_created, and every 17th shows the count on the console.
 void write_output(Synthor& s, int32_t type, FILE_DEF* output, int32_t width, int request,
                   std::string_view text);
+
+// Sends a whole record through its output type: the same bytes, counts and progress as
+// begin record, a field request per field and end record through write_output.
+void write_output_record(Synthor& s, int32_t type, FILE_DEF* output,
+                         std::span<const OutputField> fields);
 
 // The start-up self-check of the output type table: a writer that breaks the request
 // protocol ends the run (level 3).

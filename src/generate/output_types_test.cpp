@@ -195,14 +195,14 @@ TEST_F(OutputTypesTest, FindsTypesByExactName) {
 }
 
 // Writers that break the protocol at one point each.
-std::string_view silent_writer(Synthor&, FILE_DEF*, std::string_view, int request) {
+std::string_view silent_writer(Synthor&, FILE_DEF*, FieldText, int request) {
   return request == 0 ? "SILENT" : "";
 }
-std::string_view deaf_writer(Synthor&, FILE_DEF*, std::string_view, int request) {
+std::string_view deaf_writer(Synthor&, FILE_DEF*, FieldText, int request) {
   if (request == 0) return "DEAF";
   return request == 3 ? "" : request > 5 ? "e1" : "e3";
 }
-std::string_view misnamed_writer(Synthor&, FILE_DEF*, std::string_view, int request) {
+std::string_view misnamed_writer(Synthor&, FILE_DEF*, FieldText, int request) {
   if (request == 0) return "OTHER";
   return request > 5 ? "e1" : "e3";
 }
@@ -216,17 +216,17 @@ TEST_F(OutputTypesTest, SelfCheckNamesTheWriterThatBreaksTheProtocol) {
   };
   const Case cases[] = {
       {{output_types().begin(), output_types().end()}, -1, ""},
-      {{comma, {"SILENT", "Silent", silent_writer}},
+      {{comma, {"SILENT", "Silent", silent_writer, nullptr}},
        3,
        "OUTPUT TYPE function does not return error: (1) SILENT"},
-      {{comma, {"DEAF", "Deaf", deaf_writer}},
+      {{comma, {"DEAF", "Deaf", deaf_writer, nullptr}},
        3,
        "OUTPUT TYPE function cannot interpret request 3 (DEAF)"},
-      {{comma, {"MISNAMED", "Misnamed", misnamed_writer}},
+      {{comma, {"MISNAMED", "Misnamed", misnamed_writer, nullptr}},
        3,
        "Inconsistency in OUTPUT TYPE registration: (1) MISNAMED"},
       // An entry without writer ends the table.
-      {{comma, {nullptr, nullptr, nullptr}, {"SILENT", "Silent", silent_writer}}, -1, ""},
+      {{comma, {nullptr, nullptr, nullptr, nullptr}, {"SILENT", "Silent", silent_writer, nullptr}}, -1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

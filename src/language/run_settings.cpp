@@ -21,19 +21,6 @@ uint64_t saturating_product(uint64_t a, uint64_t b) {
 
 }  // namespace
 
-int random_draw(RunSettings& settings) {
-  settings.random_state = settings.random_state * 22695477u + 1u;
-  return static_cast<int>((settings.random_state >> 16) & 0x7FFF);
-}
-
-int32_t random_between(RunSettings& settings, int32_t first, int32_t second) {
-  if (first == second) return first;
-  int32_t lower = first < second ? first : second;
-  int32_t upper = first < second ? second : first;
-  uint32_t span = static_cast<uint32_t>(upper) - static_cast<uint32_t>(lower) + 1u;
-  uint32_t r = static_cast<uint32_t>(random_draw(settings));
-  return static_cast<int32_t>(static_cast<uint32_t>(lower) + (span == 0 ? r : r % span));
-}
 
 uint64_t free_bytes(const DiskFree& space) {
   return saturating_product(saturating_product(space.units, space.sectors_per_unit),

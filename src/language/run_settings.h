@@ -21,10 +21,22 @@ struct RunSettings {
   std::array<uint32_t, 26> required_free{};  // bytes, for the drives A to Z
 };
 
-// One draw of the generator: 0 to 32767.
-int random_draw(RunSettings& settings);
-// A random number between two bounds given in either order.
-int32_t random_between(RunSettings& settings, int32_t first, int32_t second);
+// One draw of the generator: 0 to 32767. Inline: records make several draws each.
+inline int random_draw(RunSettings& settings) {
+  settings.random_state = settings.random_state * 22695477u + 1u;
+  return static_cast<int>((settings.random_state >> 16) & 0x7FFF);
+}
+
+// A random number between two bounds given in either order: equal bounds without a draw,
+// else the lower bound plus one draw modulo the span (an unsigned 32-bit number).
+inline int32_t random_between(RunSettings& settings, int32_t first, int32_t second) {
+  if (first == second) return first;
+  int32_t lower = first < second ? first : second;
+  int32_t upper = first < second ? second : first;
+  uint32_t span = static_cast<uint32_t>(upper) - static_cast<uint32_t>(lower) + 1u;
+  uint32_t r = static_cast<uint32_t>(random_draw(settings));
+  return static_cast<int32_t>(static_cast<uint32_t>(lower) + (span == 0 ? r : r % span));
+}
 
 // Returns only when the drive of the output file still has its required free space. Asks
 // the open file's stream, or by name when the file has none.
