@@ -196,8 +196,8 @@ void print_listings(Synthor& s) {
 }
 
 void print_statistics(Synthor& s, FILE_DEF& channel) {
-  channel.line_count += static_cast<uint32_t>(
-      title_line(s, *channel.stream, "Data Base Statistics", 2, false));
+  channel.line_count +=
+      static_cast<uint32_t>(title_line(s, *channel.stream, "Data Base Statistics", 2, false));
   walk_databases(s.schema, [&](const DB_DEF& db, int) {
     channel_print(channel, "Database : %s\n", db.name.c_str());
     channel_print(channel, "  Records: %s\n", count_text(db.record_count).c_str());
