@@ -166,7 +166,7 @@ void list_database_detail(Synthor& s) {
   separator(s);
 }
 
-// Lines on a channel of the caller's choice, counted on it.
+// One line on a channel of the caller's choice, counted on that channel.
 void channel_print(FILE_DEF& channel, const char* format, ...) SYNTHOR_PRINTF(2, 3);
 void channel_print(FILE_DEF& channel, const char* format, ...) {
   va_list args;
