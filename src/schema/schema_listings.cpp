@@ -3,6 +3,7 @@
 #include "report/format.h"
 #include "report/print.h"
 #include "run/synthor.h"
+#include "schema/database_walk.h"
 
 namespace synthor {
 namespace {
@@ -49,31 +50,22 @@ void database_block(Synthor& s, const DB_DEF& db, int depth) {
   for (const FIELD_DEF* field : db.output_order) {
     status_print(s, 1, "%s  Order %3d: %s\n", p, ++number, field->name.c_str());
   }
-  for (const DB_ORDER_DEF& child : db.children) database_block(s, *child.db, depth + 1);
-}
-
-void list_children(Synthor& s, const DB_DEF& db, int depth, int& line) {
-  for (const DB_ORDER_DEF& child : db.children) {
-    std::string prefix = format("%3d)", ++line) + std::string(static_cast<size_t>(depth) * 3, ' ');
-    status_print(s, 1, "%s %s\n", prefix.c_str(), child.db->name.c_str());
-    list_children(s, *child.db, depth + 1, line);
-  }
 }
 
 }  // namespace
 
 void list_database_details(Synthor& s) {
   status_title(s, "Data Base Details", 2, false);
-  for (const DB_DEF* db : s.schema.execution_order) database_block(s, *db, 0);
+  walk_databases(s.schema, [&](const DB_DEF& db, int depth) { database_block(s, db, depth); });
 }
 
 void list_execution_order(Synthor& s) {
   status_title(s, "Data Base Relationship / Execution Order", 2, false);
   int line = 0;
-  for (const DB_DEF* db : s.schema.execution_order) {
-    status_print(s, 1, "%3d) %s\n", ++line, db->name.c_str());
-    list_children(s, *db, 1, line);
-  }
+  walk_databases(s.schema, [&](const DB_DEF& db, int depth) {
+    std::string prefix = format("%3d)", ++line) + std::string(static_cast<size_t>(depth) * 3, ' ');
+    status_print(s, 1, "%s %s\n", prefix.c_str(), db.name.c_str());
+  });
 }
 
 }  // namespace synthor
