@@ -18,7 +18,7 @@ MACRO_DEF* find_macro(Synthor& s, const std::string& name) {
 }
 
 [[noreturn]] void not_found(Synthor& s, const std::string& name) {
-  add_error(s, "MACRO name not found: %s", name.c_str());
+  add_error(s, "MACRO name not found: %.*s", whole(name), name.data());
   end_run(s, kLevelLoad);
 }
 

@@ -61,7 +61,7 @@ std::optional<std::string> candidate_under(const std::string& path, const Relati
 }
 
 void trace_candidate(Synthor& s, const std::string& candidate) {
-  if (trace_wanted(s, kFileName, kFileFind)) status_print(s, 1, "DPATH: %s\n", candidate.c_str());
+  if (trace_wanted(s, kFileName, kFileFind)) status_print(s, 1, "DPATH: %.*s\n", whole(candidate), candidate.data());
 }
 
 std::string base_path(Synthor& s) { return macro_value(s, "BASEPATH"); }
@@ -69,7 +69,7 @@ std::string base_path(Synthor& s) { return macro_value(s, "BASEPATH"); }
 // "\NAME" on the drive of the base path.
 std::string on_base_drive(Synthor& s, std::string_view name) {
   std::string base = base_path(s);
-  return format("%c:%s", base.empty() ? 'C' : base[0], std::string(name).c_str());
+  return std::string(1, base.empty() ? 'C' : base[0]) + ":" + std::string(name);
 }
 
 }  // namespace
@@ -78,7 +78,7 @@ void add_data_path(Synthor& s, std::string path) {
   std::replace(path.begin(), path.end(), '/', '\\');
   path.erase(std::remove(path.begin(), path.end(), '"'), path.end());
   if (path.find(".\\") != std::string::npos) {
-    if (showall_is_all(s)) status_print(s, 3, "\n!!!!! Invalid DPATH: %s\n\n", path.c_str());
+    if (showall_is_all(s)) status_print(s, 3, "\n!!!!! Invalid DPATH: %.*s\n\n", whole(path), path.data());
     return;
   }
   if (!path.empty() && path.back() == '\\') path.pop_back();
@@ -139,7 +139,7 @@ std::string make_output_path(Synthor& s, std::string_view name) {
   std::optional<std::string> full = candidate_under(base, split_relative(name));
   if (!full) {
     // Stepping above the root would leave only a folder to open as the file.
-    add_error(s, "Output file name goes above the root: %s", std::string(name).c_str());
+    add_error(s, "Output file name goes above the root: %.*s", whole(name), name.data());
     add_error(s, "Base path: %s", base.c_str());
     end_run(s, kLevelRuntime);
   }
@@ -151,7 +151,7 @@ void list_data_path(Synthor& s) {
   status_title(s, "Data Path List", 2, false);
   int number = 0;
   for (const DPATH_DEF& entry : s.paths.entries) {
-    status_print(s, 1, "%3d) %s\n", ++number, entry.path.c_str());
+    status_print(s, 1, "%3d) %.*s\n", ++number, whole(entry.path), entry.path.data());
   }
   status_print(s, 1, "%s\n", repeat_char(s, '-', kScreenWidth).c_str());
 }
@@ -170,7 +170,7 @@ void data_path_command(Synthor& s, const std::string& command) {
     } else if (action != "ADD") {
       show_file_context(s);
       add_error_message(s, "DATA PATH action verb must be either ADD, INSERT, or REPLACE");
-      add_error(s, "Found: %s", action.c_str());
+      add_error(s, "Found: %.*s", whole(action), action.data());
       end_run(s, kLevelLoad);
     }
   }

@@ -33,7 +33,7 @@ void centred_line(Stream& stream, char side, std::string_view text) {
   int length = static_cast<int>(text.size());
   int left = 39 - length / 2;
   int right = kScreenWidth - left - length;
-  print(stream, "%c%*s%s%*s%c\n", side, left - 1, "", std::string(text).c_str(), right - 1, "",
+  print(stream, "%c%*s%.*s%*s%c\n", side, left - 1, "", length, text.data(), right - 1, "",
         side);
 }
 

@@ -3,6 +3,7 @@
 // like the report layouts they produce.
 #include <cstdarg>
 #include <string>
+#include <string_view>
 
 #include "host/host.h"
 
@@ -11,6 +12,10 @@
 namespace synthor {
 
 struct Synthor;
+
+// The precision of a "%.*s" conversion that writes the whole text. Texts read from files and
+// the console may hold NUL bytes as data, where "%s" would stop.
+inline int whole(std::string_view text) { return static_cast<int>(text.size()); }
 
 std::string vformat(const char* format, va_list args);
 std::string format(const char* format, ...) SYNTHOR_PRINTF(1, 2);

@@ -74,7 +74,7 @@ void syntax_error(Synthor& s, std::string_view input, int column) {
   if (!s.errors.syntax_message.empty()) {
     if (!input.empty()) {
       add_error(s, "Syntax: %s", s.errors.syntax_message.c_str());
-      add_error(s, "Input : %s", std::string(input).c_str());
+      add_error(s, "Input : %.*s", whole(input), input.data());
       if (column != 0) {
         std::string caret(static_cast<size_t>(column) + 8, '-');
         caret += '^';
@@ -91,10 +91,10 @@ void syntax_error(Synthor& s, std::string_view input, int column) {
 
 void show_db_context(Synthor& s, std::string_view database, std::string_view field, bool go_on) {
   if (!database.empty()) {
-    add_error(s, "Database: %s", std::string(database).c_str());
+    add_error(s, "Database: %.*s", whole(database), database.data());
   }
   if (!field.empty()) {
-    add_error(s, "   Field: %s", std::string(field).c_str());
+    add_error(s, "   Field: %.*s", whole(field), field.data());
   }
   if (!go_on) end_run(s, kLevelLoad);
 }

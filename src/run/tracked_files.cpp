@@ -103,11 +103,11 @@ void check_not_open(Synthor& s, const std::string& name, const std::string& full
     bool same_input = target && record->is_input() && record->identity == target;
     if (record->name != full_name && !same_input) continue;
     if (record->status == FileStatus::kPaused) {
-      add_error(s, "File already open and paused: %s", name.c_str());
+      add_error(s, "File already open and paused: %.*s", whole(name), name.data());
     } else if (record->status != FileStatus::kClosed) {
-      add_error(s, "File already open: %s", name.c_str());
+      add_error(s, "File already open: %.*s", whole(name), name.data());
     } else if (same_input) {
-      add_error(s, "Cannot write to an INPUT file: %s", name.c_str());
+      add_error(s, "Cannot write to an INPUT file: %.*s", whole(name), name.data());
     } else {
       continue;  // a closed file may be opened again
     }
@@ -148,7 +148,7 @@ FILE_DEF& open_file(Synthor& s, std::string_view given_name, std::string_view gi
   if (name.size() > kMaxFileNameLength) {
     add_error(s, "File name too long. Max length %d, found %d",
               static_cast<int>(kMaxFileNameLength), static_cast<int>(name.size()));
-    add_error(s, "File : %s", name.c_str());
+    add_error(s, "File : %.*s", whole(name), name.data());
     end_run(s, kLevelLoad);
   }
 
@@ -236,7 +236,8 @@ bool read_file(Synthor& s, FILE_DEF& file) {
     s.files.current_input = &file;
   }
 
-  size_t end = raw.find_first_of(std::string_view("\n\r\f\0", 4));
+  // A NUL byte is data like any other control character, not the end of the line.
+  size_t end = raw.find_first_of("\n\r\f");
   if (end == std::string::npos && raw.size() >= kLineReadLimit) {
     add_error(s, "File Name  : %s", file.name.c_str());
     add_error(s, "Line Number: %s", comma_number(file.line_count).c_str());
@@ -250,8 +251,8 @@ bool read_file(Synthor& s, FILE_DEF& file) {
   file.line_buffer = std::move(raw);
 
   if (trace_wanted(s, kFileName, kFileLine)) {
-    status_print(s, 1, "%6s| |%s|\n", macro_value(s, "LINENUMBER").c_str(),
-                 file.line_buffer.c_str());
+    status_print(s, 1, "%6s| |%.*s|\n", macro_value(s, "LINENUMBER").c_str(),
+                 whole(file.line_buffer), file.line_buffer.data());
   }
   normalise_text(s, file.line_buffer, kNormalisePlain);
   return true;
@@ -287,9 +288,9 @@ bool read_command(Synthor& s, FILE_DEF& file) {
   }
 
   if (trace_wanted(s, kFileName, kCommandLine)) {
-    status_print(s, 1, "%6s> %s\n",
+    status_print(s, 1, "%6s> %.*s\n",
                  comma_number(static_cast<uint32_t>(file.command_start_line)).c_str(),
-                 command.c_str());
+                 whole(command), command.data());
   }
   return !file.line_buffer.empty();
 }
