@@ -93,8 +93,7 @@ CaseResult run_case(const Case& c) {
 std::string actual_text(const Block& block, const CaseResult& result) {
   if (block.kind == "stdout") return result.standard_output;
   if (block.kind == "stderr") {
-    return block.argument == "collapsed" ? result.standard_error_collapsed
-                                         : result.standard_error;
+    return block.argument == "collapsed" ? result.standard_error_collapsed : result.standard_error;
   }
   if (block.kind == "output") return result.outputs.at(block.argument);
   if (block.kind == "events") return result.events;
@@ -130,8 +129,8 @@ int update_case(Case& c, const CaseResult& result) {
     auto same = std::find_if(before.begin(), before.end(), [&](const Block& old) {
       return old.kind == block.kind && (block.kind == "exit" || old.argument == block.argument);
     });
-    bool unchanged = same != before.end() && same->argument == block.argument &&
-                     same->lines == block.lines;
+    bool unchanged =
+        same != before.end() && same->argument == block.argument && same->lines == block.lines;
     if (!unchanged) ++changed;
   }
   c.blocks = blocks;

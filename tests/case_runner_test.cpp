@@ -12,7 +12,8 @@ Block block(const std::string& kind, const std::string& argument, const std::str
 }
 
 TEST(UpdateCaseTest, RewritesExpectedBlocksInTheirFormAndCountsTheChangedOnes) {
-  Case c{"a case", 1,
+  Case c{"a case",
+         1,
          {block("file", "DEF.DEF", "SYNTHOR VERSION 1.01\n"), block("stdout", "", "same\n"),
           block("stderr", "collapsed", "old\n"), block("exit", "1", "")}};
   CaseResult result;

@@ -96,8 +96,8 @@ std::string collapse_overwritten(std::string_view bytes) {
     // Everything up to the carriage return before the last byte that is no carriage return
     // has been overwritten.
     size_t last_text = line.find_last_not_of('\r');
-    size_t cut = last_text == std::string_view::npos ? std::string_view::npos
-                                                     : line.rfind('\r', last_text);
+    size_t cut =
+        last_text == std::string_view::npos ? std::string_view::npos : line.rfind('\r', last_text);
     if (cut != std::string_view::npos) line.remove_prefix(cut + 1);
     out += line;
     if (end < bytes.size()) out += '\n';

@@ -17,7 +17,7 @@ TEST(CollapseOverwrittenTest, KeepsOnlyWhatNoLaterTextOverwrites) {
       {"ab\rcd\r\n", "cd\r\n"},
       {"a\r\rb", "b"},
       {"a\r", "a\r"},
-      {"x\r\n\ry\n", "x\r\n" "y\n"},
+      {"x\r\n\ry\n", "x\r\ny\n"},
       {"  C:\\WORK\\DEF.DEF   \r\xB2\r\xB2\r   \rNo errors detected\n", "No errors detected\n"},
       {"title\n  NAME \r\xB2\r\n\xDA-\n", "title\n\xB2\r\n\xDA-\n"},
   };
@@ -29,9 +29,9 @@ TEST(CollapseOverwrittenTest, KeepsOnlyWhatNoLaterTextOverwrites) {
 
 TEST(RenderTest, NulBytesAreControlPicturesBothWays) {
   std::string bytes("A\0B\n\0\0", 6);
-  EXPECT_EQ("A\xE2\x90\x80" "B\n\xE2\x90\x80\xE2\x90\x80\xE2\x8C\x81\n", render(bytes));
+  EXPECT_EQ("A␀B\n␀␀⌁\n", render(bytes));
   EXPECT_EQ(bytes, unrender(render(bytes)));
-  EXPECT_EQ(std::string(3, '\0'), unrender(expand_repeats("{{3*\xE2\x90\x80}}\xE2\x8C\x81\n")));
+  EXPECT_EQ(std::string(3, '\0'), unrender(expand_repeats("{{3*␀}}⌁\n")));
 }
 
 }  // namespace

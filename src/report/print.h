@@ -13,13 +13,15 @@ namespace synthor {
 
 struct Synthor;
 
-// The precision of a "%.*s" conversion that writes the whole text. Texts read from files and
-// the console may hold NUL bytes as data, where "%s" would stop.
-inline int whole(std::string_view text) { return static_cast<int>(text.size()); }
+// Texts read from files and the console may hold NUL bytes as data, where printf's "%s" stops
+// (with a precision too). Such texts are written with write_text, and put into error rows
+// through row_text (run/errors.h).
 
 std::string vformat(const char* format, va_list args);
 std::string format(const char* format, ...) SYNTHOR_PRINTF(1, 2);
 void print(Stream& stream, const char* format, ...) SYNTHOR_PRINTF(2, 3);
+// Writes the text byte for byte, left-aligned in `width` characters as "%-*s" does.
+void write_text(Stream& stream, std::string_view text, size_t width = 0);
 // To the status channel; `lines` is added to its line counter.
 void status_print(Synthor& s, int lines, const char* format, ...) SYNTHOR_PRINTF(3, 4);
 // Adds lines written to the status channel to its line counter.

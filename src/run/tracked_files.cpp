@@ -103,11 +103,11 @@ void check_not_open(Synthor& s, const std::string& name, const std::string& full
     bool same_input = target && record->is_input() && record->identity == target;
     if (record->name != full_name && !same_input) continue;
     if (record->status == FileStatus::kPaused) {
-      add_error(s, "File already open and paused: %.*s", whole(name), name.data());
+      add_error(s, "File already open and paused: %s", name.c_str());
     } else if (record->status != FileStatus::kClosed) {
-      add_error(s, "File already open: %.*s", whole(name), name.data());
+      add_error(s, "File already open: %s", name.c_str());
     } else if (same_input) {
-      add_error(s, "Cannot write to an INPUT file: %.*s", whole(name), name.data());
+      add_error(s, "Cannot write to an INPUT file: %s", name.c_str());
     } else {
       continue;  // a closed file may be opened again
     }
@@ -148,7 +148,7 @@ FILE_DEF& open_file(Synthor& s, std::string_view given_name, std::string_view gi
   if (name.size() > kMaxFileNameLength) {
     add_error(s, "File name too long. Max length %d, found %d",
               static_cast<int>(kMaxFileNameLength), static_cast<int>(name.size()));
-    add_error(s, "File : %.*s", whole(name), name.data());
+    add_error(s, "File : %s", row_text(name).c_str());
     end_run(s, kLevelLoad);
   }
 
@@ -251,8 +251,10 @@ bool read_file(Synthor& s, FILE_DEF& file) {
   file.line_buffer = std::move(raw);
 
   if (trace_wanted(s, kFileName, kFileLine)) {
-    status_print(s, 1, "%6s| |%.*s|\n", macro_value(s, "LINENUMBER").c_str(),
-                 whole(file.line_buffer), file.line_buffer.data());
+    // "%6s| |%s|\n" with the line written whole.
+    status_print(s, 0, "%6s| |", macro_value(s, "LINENUMBER").c_str());
+    write_text(s.status_stream(), file.line_buffer);
+    status_print(s, 1, "|\n");
   }
   normalise_text(s, file.line_buffer, kNormalisePlain);
   return true;
@@ -288,9 +290,11 @@ bool read_command(Synthor& s, FILE_DEF& file) {
   }
 
   if (trace_wanted(s, kFileName, kCommandLine)) {
-    status_print(s, 1, "%6s> %.*s\n",
-                 comma_number(static_cast<uint32_t>(file.command_start_line)).c_str(),
-                 whole(command), command.data());
+    // "%6s> %s\n" with the command written whole.
+    status_print(s, 0, "%6s> ",
+                 comma_number(static_cast<uint32_t>(file.command_start_line)).c_str());
+    write_text(s.status_stream(), command);
+    status_print(s, 1, "\n");
   }
   return !file.line_buffer.empty();
 }
@@ -372,9 +376,10 @@ int file_use_report(Synthor& s, Stream& out) {
   for (const auto& record : s.files.files) {
     print(out, "%3d%c", ++number, bar);
     if (record->name.size() <= 42) {
-      print(out, "%-*s", 42, record->name.c_str());
+      write_text(out, record->name, 42);  // "%-*s" with 42
     } else {
-      print(out, "%s\n%*s", record->name.c_str(), 46, "");
+      write_text(out, record->name);  // "%s\n%*s" with the name, 46 and ""
+      print(out, "\n%*s", 46, "");
       ++lines;
     }
     print(out, "%c%11s%c%-6s%c%s\n", bar, comma_number(record->line_count).c_str(), bar,
