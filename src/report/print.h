@@ -17,7 +17,7 @@ struct Synthor;
 // (with a precision too). Such texts are written with write_text, and put into error rows
 // through row_text (run/errors.h).
 
-std::string vformat(const char* format, va_list args);
+std::string vformat(const char* format, va_list args) SYNTHOR_PRINTF(1, 0);
 std::string format(const char* format, ...) SYNTHOR_PRINTF(1, 2);
 void print(Stream& stream, const char* format, ...) SYNTHOR_PRINTF(2, 3);
 // Writes the text byte for byte, left-aligned in `width` characters as "%-*s" does.
