@@ -36,8 +36,11 @@ inline std::string_view as_text(const uint8_t* data, size_t size) {
 }
 
 [[noreturn]] inline void fail(const TestHost& host, const char* what, int exit_code) {
-  std::fprintf(stderr, "\n*** %s (exit code %d); the run's standard error follows:\n%s\n", what,
-               exit_code, host.captured_error().c_str());
+  std::fprintf(stderr, "\n*** %s (exit code %d); the run's standard error follows:\n", what,
+               exit_code);
+  const std::string& err = host.captured_error();
+  std::fwrite(err.data(), 1, err.size(), stderr);
+  std::fputc('\n', stderr);
   std::abort();
 }
 
