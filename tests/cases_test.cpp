@@ -54,8 +54,7 @@ bool update_wanted() { return std::getenv("SYNTHOR_UPDATE_CASES") != nullptr; }
 // Why this process may not rewrite the case files, or nothing when it may. The lock on the
 // case folder is taken at the first call and held until the process ends.
 std::optional<std::string> update_refusal() {
-  const char* ci = std::getenv("CI");
-  if (ci != nullptr && *ci != '\0') {
+  if (std::getenv("CI") != nullptr) {
     return std::string("SYNTHOR_UPDATE_CASES is refused under CI (CI is set)");
   }
   if (std::getenv("SYNTHOR_UNDER_CTEST") != nullptr) {
