@@ -3,7 +3,12 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all configure run test bench install clean
+# Fuzzing: each target in turn for FUZZ_SECONDS; corpora and findings stay in $(BUILD)-fuzz.
+FUZZ_SECONDS ?= 180
+FUZZ_TARGETS ?= loader spec test_mode
+FUZZ_CXX ?= clang++-14
+
+.PHONY: all configure run test bench fuzz install clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS) --target synthor
@@ -28,8 +33,14 @@ bench:
 	$(BUILD)-bench/synthor_bench
 	$(BUILD)-bench/synthor_runs
 
+fuzz:
+	cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
+	  -DSYNTHOR_FUZZ=ON -DSYNTHOR_TESTS=OFF
+	cmake --build $(BUILD)-fuzz -j $(JOBS)
+	fuzz/run.sh $(BUILD)-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-sanitize
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-sanitize $(BUILD)-fuzz

@@ -10,14 +10,18 @@
 //   %% set input nosuch;1        one console line for each "set input", in order
 //   %% args DEF.DEF              the arguments (default: the first file); "%% args" for none
 //   %% stdout                    expected standard output
-//   %% stderr                    expected standard error
+//   %% stderr                    expected standard error, byte for byte
+//   %% stderr collapsed          expected standard error with every run of text ended by a
+//                                carriage return removed where a later text on the same line
+//                                overwrites it (progress lines and the spinner show only
+//                                their last state); for cases not about that sequence
 //   %% output C:\WORK\OUT.DAT    expected content of a file after the run
 //   %% events                    expected file events of the host (opened, created, closed)
 //   %% exit 2
 //
-// Block contents are rendered text (see render.h); files, arguments and console lines may use
-// "{{N*text}}" for long repetitions. One-line blocks (set, args, exit) ignore the lines
-// after them, so blank lines may separate cases.
+// A case has at most one stderr block. Block contents are rendered text (see render.h);
+// files, arguments and console lines may use "{{N*text}}" for long repetitions. One-line
+// blocks (set, args, exit) ignore the lines after them, so blank lines may separate cases.
 #include <string>
 #include <vector>
 

@@ -1,5 +1,6 @@
 #include "case_runner.h"
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -79,6 +80,7 @@ CaseResult run_case(const Case& c) {
   result.exit_code = run_synthor(host, args);
   result.standard_output = render(host.captured_output());
   result.standard_error = render(host.captured_error());
+  result.standard_error_collapsed = render(collapse_overwritten(host.captured_error()));
   for (const Block& block : c.blocks) {
     if (block.kind != "output") continue;
     std::optional<std::string> content = host.file_content(block.argument);
@@ -88,34 +90,51 @@ CaseResult run_case(const Case& c) {
   return result;
 }
 
-void update_case(Case& c, const CaseResult& result) {
-  std::vector<Block> inputs;
-  std::vector<Block> outputs;
-  bool has_events = false;
-  for (const Block& block : c.blocks) {
+std::string actual_text(const Block& block, const CaseResult& result) {
+  if (block.kind == "stdout") return result.standard_output;
+  if (block.kind == "stderr") {
+    return block.argument == "collapsed" ? result.standard_error_collapsed : result.standard_error;
+  }
+  if (block.kind == "output") return result.outputs.at(block.argument);
+  if (block.kind == "events") return result.events;
+  if (block.kind == "exit") return std::to_string(result.exit_code);
+  throw std::runtime_error("no result for a block of kind " + block.kind);
+}
+
+int update_case(Case& c, const CaseResult& result) {
+  const std::vector<Block> before = c.blocks;
+  const Block* old_stderr = c.find("stderr");
+  std::vector<Block> blocks;
+  for (const Block& block : before) {
     if (block.kind == "file" || block.kind == "set" || block.kind == "args") {
-      inputs.push_back(block);
-    } else if (block.kind == "output") {
-      outputs.push_back(block);
-      outputs.back().set_text(result.outputs.at(block.argument));
-    } else if (block.kind == "events") {
-      has_events = true;
+      blocks.push_back(block);
     }
   }
-  c.blocks = inputs;
-  Block out{"stdout", "", {}};
-  out.set_text(result.standard_output);
-  Block err{"stderr", "", {}};
-  err.set_text(result.standard_error);
-  c.blocks.push_back(out);
-  c.blocks.push_back(err);
-  for (const Block& block : outputs) c.blocks.push_back(block);
-  if (has_events) {
-    Block events{"events", "", {}};
-    events.set_text(result.events);
-    c.blocks.push_back(events);
+  auto expected = [&](const std::string& kind, const std::string& argument) {
+    Block block{kind, argument, {}};
+    block.set_text(actual_text(block, result));
+    blocks.push_back(block);
+  };
+  expected("stdout", "");
+  expected("stderr", old_stderr != nullptr ? old_stderr->argument : "");
+  for (const Block& block : before) {
+    if (block.kind == "output") expected("output", block.argument);
   }
-  c.blocks.push_back(Block{"exit", std::to_string(result.exit_code), {}});
+  if (c.find("events") != nullptr) expected("events", "");
+  blocks.push_back(Block{"exit", std::to_string(result.exit_code), {}});
+
+  int changed = 0;
+  for (const Block& block : blocks) {
+    if (block.kind == "file" || block.kind == "set" || block.kind == "args") continue;
+    auto same = std::find_if(before.begin(), before.end(), [&](const Block& old) {
+      return old.kind == block.kind && (block.kind == "exit" || old.argument == block.argument);
+    });
+    bool unchanged =
+        same != before.end() && same->argument == block.argument && same->lines == block.lines;
+    if (!unchanged) ++changed;
+  }
+  c.blocks = blocks;
+  return changed;
 }
 
 }  // namespace synthor::testing

@@ -10,13 +10,17 @@ namespace synthor::testing {
 struct CaseResult {
   std::string standard_output;  // rendered
   std::string standard_error;   // rendered
+  std::string standard_error_collapsed;  // rendered, overwritten runs removed
   std::map<std::string, std::string> outputs;  // rendered content by the names asked for
   std::string events;
   int exit_code = 0;
 };
 
 CaseResult run_case(const Case& c);
-// Writes what the run gave into the case's expected blocks.
-void update_case(Case& c, const CaseResult& result);
+// The text that a block of expected results is compared with.
+std::string actual_text(const Block& block, const CaseResult& result);
+// Writes what the run gave into the case's expected blocks; returns how many expected blocks
+// it changed or added.
+int update_case(Case& c, const CaseResult& result);
 
 }  // namespace synthor::testing

@@ -86,6 +86,26 @@ std::string unrender(std::string_view text) {
   return out;
 }
 
+std::string collapse_overwritten(std::string_view bytes) {
+  std::string out;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string_view line = bytes.substr(start, end - start);
+    // Everything up to the carriage return before the last byte that is no carriage return
+    // has been overwritten.
+    size_t last_text = line.find_last_not_of('\r');
+    size_t cut =
+        last_text == std::string_view::npos ? std::string_view::npos : line.rfind('\r', last_text);
+    if (cut != std::string_view::npos) line.remove_prefix(cut + 1);
+    out += line;
+    if (end < bytes.size()) out += '\n';
+    start = end + 1;
+  }
+  return out;
+}
+
 std::string expand_repeats(std::string_view text) {
   // Innermost first, so that repetitions nest.
   std::string out(text);

@@ -110,6 +110,8 @@ const std::string& DriveFileSystem::drive_folder(char letter) const {
 }
 
 std::optional<std::string> DriveFileSystem::resolve(const std::string& full_name) const {
+  // The system would read such a name only up to its NUL byte: another file.
+  if (full_name.find('\0') != std::string::npos) return std::nullopt;
   // Split off the drive; a name without one is on C: when rooted, else under the base path.
   std::string name = full_name;
   char drive = 'C';

@@ -21,7 +21,8 @@ class DriveFileSystem {
   // The folder that relative names are under, in drive-letter form.
   void set_base_path(std::string base_path) { base_path_ = std::move(base_path); }
 
-  // The POSIX path of a full name, or nothing when its drive is not mapped.
+  // The POSIX path of a full name, or nothing when its drive is not mapped or the name holds
+  // a NUL byte.
   std::optional<std::string> resolve(const std::string& full_name) const;
 
   std::unique_ptr<Stream> open(const std::string& full_name, const std::string& mode) const;

@@ -148,6 +148,20 @@ TEST_F(DriveFileSystemTest, OpenFails) {
   }
 }
 
+// The system would take such a name only up to the NUL byte, which is another file.
+TEST_F(DriveFileSystemTest, ANameWithANulByteNamesNoFile) {
+  using namespace std::string_literals;
+  const std::string existing = "C:\\WORK\\ORDERS.DAT\0X"s;
+  EXPECT_FALSE(files_.resolve(existing));
+  EXPECT_FALSE(files_.exists(existing));
+  EXPECT_EQ(files_.open(existing, "r"), nullptr);
+  EXPECT_FALSE(files_.identity(existing));
+  EXPECT_FALSE(files_.remove(existing));
+  EXPECT_EQ(files_.open("C:\\WORK\\NEW\0X"s, "w"), nullptr);
+  EXPECT_FALSE(fs::exists(root_ + "/c/Work/NEW"));
+  EXPECT_TRUE(fs::exists(root_ + "/c/Work/Orders.dat"));
+}
+
 TEST_F(DriveFileSystemTest, TellAndSeekReadAgain) {
   make_file("c/Work/T.TXT", "AB\r\nCD\n");
   std::unique_ptr<Stream> in = files_.open("C:\\WORK\\T.TXT", "r");

@@ -18,7 +18,7 @@ MACRO_DEF* find_macro(Synthor& s, const std::string& name) {
 }
 
 [[noreturn]] void not_found(Synthor& s, const std::string& name) {
-  add_error(s, "MACRO name not found: %s", name.c_str());
+  add_error(s, "MACRO name not found: %s", row_text(name).c_str());
   end_run(s, kLevelLoad);
 }
 

@@ -123,11 +123,10 @@ int check_literal(Synthor& s, std::string_view element, char delimiter) {
 }
 
 void check_name(Synthor& s, std::string_view name) {
-  std::string text(name);
   if (name.empty() || !is_letter(name[0])) {
     show_file_context(s);
     add_error_message(s, "NAME must start with a letter");
-    add_error(s, "Name: %s", text.c_str());
+    add_error(s, "Name: %s", row_text(name).c_str());
     end_run(s, kLevelLoad);
   }
   for (size_t i = 0; i < name.size(); ++i) {
@@ -135,7 +134,7 @@ void check_name(Synthor& s, std::string_view name) {
     if (!is_letter(c) && !is_digit(c) && c != '_') {
       show_file_context(s);
       add_error_message(s, "Illegal character in NAME");
-      add_error(s, "Name: %s", text.c_str());
+      add_error(s, "Name: %s", row_text(name).c_str());
       add_error(s, "%s^", std::string(i + 6, '-').c_str());
       end_run(s, kLevelLoad);
     }

@@ -61,7 +61,11 @@ std::optional<std::string> candidate_under(const std::string& path, const Relati
 }
 
 void trace_candidate(Synthor& s, const std::string& candidate) {
-  if (trace_wanted(s, kFileName, kFileFind)) status_print(s, 1, "DPATH: %s\n", candidate.c_str());
+  if (!trace_wanted(s, kFileName, kFileFind)) return;
+  // "DPATH: %s\n" with the name written whole.
+  status_print(s, 0, "DPATH: ");
+  write_text(s.status_stream(), candidate);
+  status_print(s, 1, "\n");
 }
 
 std::string base_path(Synthor& s) { return macro_value(s, "BASEPATH"); }
@@ -69,7 +73,7 @@ std::string base_path(Synthor& s) { return macro_value(s, "BASEPATH"); }
 // "\NAME" on the drive of the base path.
 std::string on_base_drive(Synthor& s, std::string_view name) {
   std::string base = base_path(s);
-  return format("%c:%s", base.empty() ? 'C' : base[0], std::string(name).c_str());
+  return std::string(1, base.empty() ? 'C' : base[0]) + ":" + std::string(name);
 }
 
 std::string full_output_name(Synthor& s, std::string_view name, bool trace) {
@@ -79,7 +83,7 @@ std::string full_output_name(Synthor& s, std::string_view name, bool trace) {
   std::optional<std::string> full = candidate_under(base, split_relative(name));
   if (!full) {
     // Stepping above the root would leave only a folder to open as the file.
-    add_error(s, "Output file name goes above the root: %s", std::string(name).c_str());
+    add_error(s, "Output file name goes above the root: %s", row_text(name).c_str());
     add_error(s, "Base path: %s", base.c_str());
     end_run(s, kLevelRuntime);
   }
@@ -93,7 +97,12 @@ void add_data_path(Synthor& s, std::string path) {
   std::replace(path.begin(), path.end(), '/', '\\');
   path.erase(std::remove(path.begin(), path.end(), '"'), path.end());
   if (path.find(".\\") != std::string::npos) {
-    if (showall_is_all(s)) status_print(s, 3, "\n!!!!! Invalid DPATH: %s\n\n", path.c_str());
+    if (showall_is_all(s)) {
+      // "\n!!!!! Invalid DPATH: %s\n\n" with the path written whole.
+      status_print(s, 0, "\n!!!!! Invalid DPATH: ");
+      write_text(s.status_stream(), path);
+      status_print(s, 3, "\n\n");
+    }
     return;
   }
   if (!path.empty() && path.back() == '\\') path.pop_back();
@@ -159,7 +168,10 @@ void list_data_path(Synthor& s) {
   status_title(s, "Data Path List", 2, false);
   int number = 0;
   for (const DPATH_DEF& entry : s.paths.entries) {
-    status_print(s, 1, "%3d) %s\n", ++number, entry.path.c_str());
+    // "%3d) %s\n" with the path written whole.
+    status_print(s, 0, "%3d) ", ++number);
+    write_text(s.status_stream(), entry.path);
+    status_print(s, 1, "\n");
   }
   status_print(s, 1, "%s\n", repeat_char(s, '-', kScreenWidth).c_str());
 }
@@ -178,7 +190,7 @@ void data_path_command(Synthor& s, const std::string& command) {
     } else if (action != "ADD") {
       show_file_context(s);
       add_error_message(s, "DATA PATH action verb must be either ADD, INSERT, or REPLACE");
-      add_error(s, "Found: %s", action.c_str());
+      add_error(s, "Found: %s", row_text(action).c_str());
       end_run(s, kLevelLoad);
     }
   }

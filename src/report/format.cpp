@@ -38,8 +38,10 @@ void centred_line(Stream& stream, char side, std::string_view text) {
   int length = static_cast<int>(text.size());
   int left = 39 - length / 2;
   int right = kScreenWidth - left - length;
-  print(stream, "%c%*s%s%*s%c\n", side, left - 1, "", std::string(text).c_str(), right - 1, "",
-        side);
+  // "%c%*s%s%*s%c\n" with the text written whole.
+  print(stream, "%c%*s", side, left - 1, "");
+  write_text(stream, text);
+  print(stream, "%*s%c\n", right - 1, "", side);
 }
 
 }  // namespace

@@ -98,6 +98,7 @@ TEST_F(FormatTest, TitleLineCentresTheText) {
       {std::string(75, 'x'), 1, 1},
       {std::string(76, 'x'), 0, 1},
       {std::string(77, 'x'), 0, 0},
+      {std::string("A\0B", 3), 37, 37},  // a NUL byte is a character like any other
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE("length " + std::to_string(c.text.size()));

@@ -35,6 +35,11 @@ void print(Stream& stream, const char* format, ...) {
   va_end(args);
 }
 
+void write_text(Stream& stream, std::string_view text, size_t width) {
+  stream.write(text);
+  if (text.size() < width) stream.write(std::string(width - text.size(), ' '));
+}
+
 void status_print(Synthor& s, int lines, const char* format, ...) {
   va_list args;
   va_start(args, format);

@@ -105,7 +105,7 @@ void status_message_command(Synthor& s, const std::string& command) {
     }
   }
   if (type == nullptr) {
-    add_error(s, "Unknown @STATUS MESSAGE type: %s", type_name.c_str());
+    add_error(s, "Unknown @STATUS MESSAGE type: %s", row_text(type_name).c_str());
     end_run(s, kLevelLoad);
   }
   // Levels are added as integers: a level named twice counts twice.
@@ -121,7 +121,7 @@ void status_message_command(Synthor& s, const std::string& command) {
     }
     if (found == nullptr) {
       add_error(s, "For @STATUS MESSAGE type: %s", type->name.c_str());
-      add_error(s, "Unknown @STATUS MESSAGE value: %s", level.c_str());
+      add_error(s, "Unknown @STATUS MESSAGE value: %s", row_text(level).c_str());
       end_run(s, kLevelLoad);
     }
     setting = static_cast<int32_t>(static_cast<uint32_t>(setting) +
@@ -147,9 +147,14 @@ void echo_command(Synthor& s, const std::string& command) {
   if (s.status.echo_hidden) return;
   std::string text = command.size() > 6 ? command.substr(6) : std::string();
   normalise_text(s, text, kNormaliseCutComment | kNormaliseRemoveQuotes);
-  console_print(s, " \r%-78s\n", text.c_str());
+  // " \r%-78s\n" and "ECHO: %s\n" with the text written whole.
+  console_print(s, " \r");
+  write_text(s.host.standard_error(), text, 78);
+  console_print(s, "\n");
   if (s.files.status_channel != &s.files.console_output) {
-    status_print(s, 1, "ECHO: %s\n", text.c_str());
+    status_print(s, 0, "ECHO: ");
+    write_text(s.status_stream(), text);
+    status_print(s, 1, "\n");
   }
 }
 
@@ -168,7 +173,7 @@ void echo_process_command(Synthor& s, const std::string& command) {
     s.status.echo_hidden = true;
   } else {
     show_file_context(s);
-    add_error(s, "Unknown ECHO PROCESS type: %s", type.c_str());
+    add_error(s, "Unknown ECHO PROCESS type: %s", row_text(type).c_str());
     syntax_error(s, command, static_cast<int>(at));
   }
 }

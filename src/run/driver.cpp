@@ -150,12 +150,17 @@ void load_parameters(Synthor& s, const std::string& name) {
 }
 
 void parse_tree(Synthor& s, FILE_DEF* file, const std::string& text) {
-  if (trace_wanted(s, kFileName, kResultLine)) status_print(s, 1, ">>>>>>> %s\n", text.c_str());
+  if (trace_wanted(s, kFileName, kResultLine)) {
+    // ">>>>>>> %s\n" with the text written whole.
+    status_print(s, 0, ">>>>>>> ");
+    write_text(s.status_stream(), text);
+    status_print(s, 1, "\n");
+  }
   std::string key_word = get_key_word(s, text);
   CommandHandler handler = find_command(key_word);
   if (handler == nullptr) {
     show_file_context(s);
-    add_error(s, "Unknown file command: %s", key_word.c_str());
+    add_error(s, "Unknown file command: %s", row_text(key_word).c_str());
     end_run(s, kLevelLoad);
   }
   handler(s, file, text);
@@ -215,7 +220,7 @@ void process_command(Synthor& s, FILE_DEF*, const std::string& command) {
     s.run.chosen_mode = kModeTest;
   } else {
     show_file_context(s);
-    add_error(s, "Unknown PROCESS type: %s", mode.c_str());
+    add_error(s, "Unknown PROCESS type: %s", row_text(mode).c_str());
     syntax_error(s, command, static_cast<int>(at));
   }
 }

@@ -1,5 +1,7 @@
 #include "run/errors.h"
 
+#include <algorithm>
+
 #include "host/cp437.h"
 #include "language/text.h"
 #include "report/format.h"
@@ -44,6 +46,12 @@ void add_error_message(Synthor& s, std::string_view text) {
              kErrorRows + static_cast<int>(s.errors.overflow));
 }
 
+std::string row_text(std::string_view text) {
+  std::string row(text);
+  std::replace(row.begin(), row.end(), '\0', ' ');
+  return row;
+}
+
 void add_error(Synthor& s, const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -74,7 +82,7 @@ void syntax_error(Synthor& s, std::string_view input, int column) {
   if (!s.errors.syntax_message.empty()) {
     if (!input.empty()) {
       add_error(s, "Syntax: %s", s.errors.syntax_message.c_str());
-      add_error(s, "Input : %s", std::string(input).c_str());
+      add_error(s, "Input : %s", row_text(input).c_str());
       if (column != 0) {
         std::string caret(static_cast<size_t>(column) + 8, '-');
         caret += '^';
@@ -91,10 +99,10 @@ void syntax_error(Synthor& s, std::string_view input, int column) {
 
 void show_db_context(Synthor& s, std::string_view database, std::string_view field, bool go_on) {
   if (!database.empty()) {
-    add_error(s, "Database: %s", std::string(database).c_str());
+    add_error(s, "Database: %s", row_text(database).c_str());
   }
   if (!field.empty()) {
-    add_error(s, "   Field: %s", std::string(field).c_str());
+    add_error(s, "   Field: %s", row_text(field).c_str());
   }
   if (!go_on) end_run(s, kLevelLoad);
 }

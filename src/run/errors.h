@@ -26,6 +26,9 @@ struct ErrorState {
 };
 
 void add_error_message(Synthor& s, std::string_view text);
+// The text for a "%s" of add_error: its NUL bytes (where "%s" would stop) as blanks, as an
+// error row shows every control byte.
+std::string row_text(std::string_view text);
 void add_error(Synthor& s, const char* format, ...) SYNTHOR_PRINTF(2, 3);
 // The rows in use, from the first up to the first free one.
 int used_error_rows(const Synthor& s);

@@ -153,7 +153,7 @@ FILE_DEF& open_file(Synthor& s, std::string_view given_name, std::string_view gi
   if (name.size() > kMaxFileNameLength) {
     add_error(s, "File name too long. Max length %d, found %d",
               static_cast<int>(kMaxFileNameLength), static_cast<int>(name.size()));
-    add_error(s, "File : %s", name.c_str());
+    add_error(s, "File : %s", row_text(name).c_str());
     end_run(s, kLevelLoad);
   }
 
@@ -241,7 +241,8 @@ bool read_file(Synthor& s, FILE_DEF& file) {
     s.files.current_input = &file;
   }
 
-  size_t end = raw.find_first_of(std::string_view("\n\r\f\0", 4));
+  // A NUL byte is data like any other control character, not the end of the line.
+  size_t end = raw.find_first_of("\n\r\f");
   if (end == std::string::npos && raw.size() >= kLineReadLimit) {
     add_error(s, "File Name  : %s", file.name.c_str());
     add_error(s, "Line Number: %s", comma_number(file.line_count).c_str());
@@ -255,8 +256,10 @@ bool read_file(Synthor& s, FILE_DEF& file) {
   file.line_buffer.assign(raw, 0, end);
 
   if (trace_wanted(s, kFileName, kFileLine)) {
-    status_print(s, 1, "%6s| |%s|\n", macro_value(s, "LINENUMBER").c_str(),
-                 file.line_buffer.c_str());
+    // "%6s| |%s|\n" with the line written whole.
+    status_print(s, 0, "%6s| |", macro_value(s, "LINENUMBER").c_str());
+    write_text(s.status_stream(), file.line_buffer);
+    status_print(s, 1, "|\n");
   }
   normalise_text(s, file.line_buffer, kNormalisePlain);
   return true;
@@ -292,9 +295,11 @@ bool read_command(Synthor& s, FILE_DEF& file) {
   }
 
   if (trace_wanted(s, kFileName, kCommandLine)) {
-    status_print(s, 1, "%6s> %s\n",
-                 comma_number(static_cast<uint32_t>(file.command_start_line)).c_str(),
-                 command.c_str());
+    // "%6s> %s\n" with the command written whole.
+    status_print(s, 0, "%6s> ",
+                 comma_number(static_cast<uint32_t>(file.command_start_line)).c_str());
+    write_text(s.status_stream(), command);
+    status_print(s, 1, "\n");
   }
   return !file.line_buffer.empty();
 }
@@ -396,9 +401,10 @@ int file_use_report(Synthor& s, Stream& out) {
   for (const auto& record : s.files.files) {
     print(out, "%3d%c", ++number, bar);
     if (record->name.size() <= 42) {
-      print(out, "%-*s", 42, record->name.c_str());
+      write_text(out, record->name, 42);  // "%-*s" with 42
     } else {
-      print(out, "%s\n%*s", record->name.c_str(), 46, "");
+      write_text(out, record->name);  // "%s\n%*s" with the name, 46 and ""
+      print(out, "\n%*s", 46, "");
       ++lines;
     }
     print(out, "%c%11s%c%-6s%c%s\n", bar, comma_number(record->line_count).c_str(), bar,

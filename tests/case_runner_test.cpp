@@ -1,0 +1,50 @@
+#include "case_runner.h"
+
+#include <gtest/gtest.h>
+
+namespace synthor::testing {
+namespace {
+
+Block block(const std::string& kind, const std::string& argument, const std::string& text) {
+  Block b{kind, argument, {}};
+  b.set_text(text);
+  return b;
+}
+
+TEST(UpdateCaseTest, RewritesExpectedBlocksInTheirFormAndCountsTheChangedOnes) {
+  Case c{"a case",
+         1,
+         {block("file", "DEF.DEF", "SYNTHOR VERSION 1.01\n"), block("stdout", "", "same\n"),
+          block("stderr", "collapsed", "old\n"), block("exit", "1", "")}};
+  CaseResult result;
+  result.standard_output = "same\n";
+  result.standard_error = "progress\xE2\x90\x8Dnew\n";
+  result.standard_error_collapsed = "new\n";
+  result.exit_code = 0;
+
+  EXPECT_EQ(2, update_case(c, result));
+  ASSERT_EQ(4u, c.blocks.size());
+  EXPECT_EQ("file", c.blocks[0].kind);
+  EXPECT_EQ("stdout", c.blocks[1].kind);
+  EXPECT_EQ("stderr", c.blocks[2].kind);
+  EXPECT_EQ("collapsed", c.blocks[2].argument);
+  EXPECT_EQ("new\n", c.blocks[2].text());
+  EXPECT_EQ("exit", c.blocks[3].kind);
+  EXPECT_EQ("0", c.blocks[3].argument);
+
+  EXPECT_EQ(0, update_case(c, result));
+}
+
+TEST(UpdateCaseTest, AddsTheConsoleAndExitBlocksACaseLacks) {
+  Case c{"a case", 1, {block("file", "DEF.DEF", "SYNTHOR VERSION 1.01\n")}};
+  CaseResult result;
+  result.standard_output = "out\n";
+  result.exit_code = 1;
+  EXPECT_EQ(3, update_case(c, result));
+  ASSERT_EQ(4u, c.blocks.size());
+  EXPECT_EQ("", c.blocks[2].argument);
+  EXPECT_EQ("1", c.blocks[3].argument);
+}
+
+}  // namespace
+}  // namespace synthor::testing
