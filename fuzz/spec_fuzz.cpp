@@ -10,6 +10,7 @@
 #include "run/driver.h"
 #include "run/run_ended.h"
 #include "run/synthor.h"
+#include "run/errors.h"
 
 namespace synthor::fuzz {
 namespace {

@@ -8,6 +8,7 @@
 
 #include "host/test_host.h"
 #include "run/driver.h"
+#include "run/errors.h"
 #include "run/run_ended.h"
 #include "run/synthor.h"
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "fixture.h"
+#include "run/errors.h"
+#include "schema/definitions.h"
 #include "schema/execution_order.h"
 #include "schema/validation.h"
 

@@ -2,7 +2,10 @@
 
 #include "datatypes/registry.h"
 #include "language/args.h"
+#include "language/run_settings.h"
 #include "lists/choice_lists.h"
+#include "report/print.h"
+#include "run/errors.h"
 #include "run/synthor.h"
 
 namespace synthor {

@@ -9,6 +9,7 @@
 #include "language/text.h"
 #include "lists/choice_lists.h"
 #include "lists/counters.h"
+#include "run/errors.h"
 #include "run/synthor.h"
 
 namespace synthor {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "datatypes/date_engine.h"
+#include "datatypes/date_state.h"
 
 namespace synthor {
 

@@ -8,6 +8,7 @@
 #include "language/args.h"
 #include "report/print.h"
 #include "report/status.h"
+#include "run/errors.h"
 #include "run/synthor.h"
 
 namespace synthor {

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "language/text.h"
+#include "run/errors.h"
 #include "run/synthor.h"
 
 namespace synthor {

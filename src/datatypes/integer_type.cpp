@@ -3,6 +3,7 @@
 #include "datatypes/numeric_text.h"
 #include "datatypes/registry.h"
 #include "language/args.h"
+#include "language/run_settings.h"
 #include "run/synthor.h"
 
 namespace synthor {

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "run/errors.h"
 #include "run/synthor.h"
 
 namespace synthor {

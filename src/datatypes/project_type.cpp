@@ -3,6 +3,7 @@
 
 #include "datatypes/registry.h"
 #include "language/text.h"
+#include "run/errors.h"
 #include "run/synthor.h"
 
 namespace synthor {

@@ -6,6 +6,8 @@
 #include "language/records.h"
 #include "language/text.h"
 #include "report/format.h"
+#include "report/print.h"
+#include "run/errors.h"
 #include "run/synthor.h"
 
 namespace synthor {

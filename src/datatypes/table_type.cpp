@@ -8,7 +8,9 @@
 #include "language/macros.h"
 #include "language/text.h"
 #include "lists/table_files.h"
+#include "run/errors.h"
 #include "run/synthor.h"
+#include "run/tracked_files.h"
 
 namespace synthor {
 namespace {

@@ -7,9 +7,12 @@
 #include "generate/keys.h"
 #include "generate/output_files.h"
 #include "generate/output_types.h"
+#include "language/run_settings.h"
 #include "paths/data_path.h"
 #include "report/status.h"
+#include "run/errors.h"
 #include "run/synthor.h"
+#include "run/tracked_files.h"
 #include "schema/schema_state.h"
 
 namespace synthor {

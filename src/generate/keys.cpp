@@ -7,7 +7,10 @@
 #include "datatypes/registry.h"
 #include "generate/key_store.h"
 #include "language/records.h"
+#include "language/run_settings.h"
 #include "report/format.h"
+#include "report/status.h"
+#include "run/errors.h"
 #include "run/synthor.h"
 #include "schema/schema_state.h"
 

@@ -5,6 +5,8 @@
 
 #include "language/run_settings.h"
 #include "language/text.h"
+#include "run/errors.h"
+#include "run/tracked_files.h"
 
 namespace synthor {
 namespace {

@@ -10,6 +10,8 @@
 #include "fixture.h"
 #include "generate/output_types.h"
 #include "language/run_settings.h"
+#include "run/errors.h"
+#include "run/tracked_files.h"
 
 namespace synthor {
 namespace {

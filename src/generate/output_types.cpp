@@ -6,6 +6,7 @@
 
 #include "datatypes/registry.h"
 #include "generate/output_files.h"
+#include "run/errors.h"
 #include "run/program_title.h"
 #include "run/synthor.h"
 

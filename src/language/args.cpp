@@ -6,6 +6,7 @@
 
 #include "language/records.h"
 #include "language/text.h"
+#include "run/errors.h"
 #include "run/synthor.h"
 
 namespace synthor {

@@ -2,6 +2,7 @@
 
 #include "language/text.h"
 #include "run/synthor.h"
+#include "run/tracked_files.h"
 
 namespace synthor {
 namespace {

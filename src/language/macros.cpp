@@ -4,6 +4,7 @@
 
 #include "language/records.h"
 #include "language/text.h"
+#include "run/errors.h"
 #include "run/synthor.h"
 #include "run/tracked_files.h"
 

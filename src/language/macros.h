@@ -5,19 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "language/macro_state.h"
+
 namespace synthor {
 
 struct Synthor;
 
-struct MACRO_DEF {
-  std::string name;  // upper case, unique
-  std::string value;
-};
-
-struct MacroState {
-  std::vector<MACRO_DEF> macros;  // in order of creation
-  std::string work;               // replace_macros builds its result here
-};
 
 void set_macro(Synthor& s, std::string_view name, std::string_view value);
 // The value of a macro; an unknown name ends the run.

@@ -1,6 +1,7 @@
 #include "language/records.h"
 
 #include "host/cp437.h"
+#include "run/errors.h"
 #include "run/synthor.h"
 
 namespace synthor {

@@ -8,18 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "language/values.h"
+
 namespace synthor {
 
 struct Synthor;
 
-// The element of every simple value list.
-struct VAL_DEF {
-  std::string text;
-  int32_t number = 0;
-};
-
-// A value list keeps its order, and its elements stay where they are as it grows.
-using ValueList = std::deque<VAL_DEF>;
 
 [[noreturn]] void out_of_memory(Synthor& s, std::string_view name, size_t size);
 // Whether the host refuses this allocation; the callers below report it.

@@ -6,6 +6,7 @@
 #include "language/args.h"
 #include "language/text.h"
 #include "report/format.h"
+#include "run/errors.h"
 #include "run/synthor.h"
 
 namespace synthor {

@@ -6,20 +6,13 @@
 #include <string>
 
 #include "host/host.h"
+#include "language/settings_state.h"
 
 namespace synthor {
 
 struct Synthor;
 struct FILE_DEF;
 
-inline constexpr uint32_t kDefaultDriveFree = 2097152;
-
-struct RunSettings {
-  uint32_t random_state = 0;
-  std::string project_title;
-  bool project_allowed = true;
-  std::array<uint32_t, 26> required_free{};  // bytes, for the drives A to Z
-};
 
 // One draw of the generator: 0 to 32767. Inline: records make several draws each.
 inline int random_draw(RunSettings& settings) {

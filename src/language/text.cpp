@@ -1,5 +1,6 @@
 #include "language/text.h"
 
+#include "run/errors.h"
 #include "run/synthor.h"
 
 namespace synthor {

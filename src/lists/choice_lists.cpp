@@ -3,7 +3,9 @@
 #include "language/records.h"
 #include "language/text.h"
 #include "report/format.h"
+#include "report/print.h"
 #include "report/status.h"
+#include "run/errors.h"
 #include "run/synthor.h"
 
 namespace synthor {

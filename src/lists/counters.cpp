@@ -8,6 +8,9 @@
 #include "language/text.h"
 #include "lists/choice_lists.h"
 #include "report/format.h"
+#include "report/print.h"
+#include "report/status.h"
+#include "run/errors.h"
 #include "run/synthor.h"
 
 namespace synthor {

@@ -1,13 +1,64 @@
 #pragma once
 // The value lists that field data types draw on, each kind in declaration order.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "lists/choice_lists.h"
-#include "lists/counters.h"
-#include "lists/table_files.h"
+#include "datatypes/field_spec.h"
+#include "language/values.h"
 
 namespace synthor {
+
+struct FILE_DEF;
+
+inline constexpr int32_t kMinChoiceValues = 2;
+inline constexpr int32_t kMaxChoiceValues = 100;
+
+struct CHOICE_DEF {
+  std::string name;
+  int32_t value_count = 0;
+  int32_t repeat = 0;   // how many times in a row the current value has been given out
+  int32_t current = 0;  // index of the current value in `values`
+  ValueList values;     // text and use counter of each value, in written order
+};
+
+// A named integer that steps between its minimum and maximum and wraps around. After loading
+// minimum < maximum and minimum <= current <= maximum; a LIST counter runs from 1 to the
+// number of values of its choice list, its current value being a position in that list.
+struct COUNT_DEF {
+  std::string name;
+  int32_t initial = 0;
+  int32_t current = 0;
+  int32_t minimum = 0;
+  int32_t maximum = 0;
+  char kind = 0;               // 'N' NUMBER, 'L' LIST
+  CHOICE_DEF* list = nullptr;  // the choice list of a LIST counter
+};
+
+struct COUNTSET_VAL_DEF {
+  char kind = 0;     // 'C' counter element, 'T' text element
+  std::string text;  // the COUNT parameter text as written, or the literal without its quotes
+  // The COUNT parameters of a counter element, parsed once when the set loads; their counter
+  // is looked up again on first use when it was not declared yet. Empty for a text element.
+  std::unique_ptr<ElementParams> count;
+};
+
+struct COUNTSET_DEF {
+  std::string name;
+  std::vector<COUNTSET_VAL_DEF> elements;  // output order: as written
+  std::vector<size_t> process_order;       // the counter elements, the last written first
+};
+
+struct TABLE_DEF {
+  std::string name;
+  uint32_t value_count = 0;
+  int32_t repeat = 0;        // how many times in a row the current value has been given out
+  FILE_DEF* file = nullptr;  // open for input for the whole run
+  int64_t value_start = 0;   // file position of the first value line; 0 until first used
+  std::string current;       // the value read last
+};
 
 struct ListState {
   std::vector<std::unique_ptr<CHOICE_DEF>> choices;

@@ -8,7 +8,9 @@
 #include "report/format.h"
 #include "report/print.h"
 #include "report/status.h"
+#include "run/errors.h"
 #include "run/synthor.h"
+#include "run/tracked_files.h"
 
 namespace synthor {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "fixture.h"
 #include "report/format.h"
+#include "report/print.h"
 
 namespace synthor::testing {
 namespace {

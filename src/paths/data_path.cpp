@@ -9,6 +9,7 @@
 #include "report/format.h"
 #include "report/print.h"
 #include "report/status.h"
+#include "run/errors.h"
 #include "run/synthor.h"
 
 namespace synthor {

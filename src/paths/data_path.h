@@ -5,20 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "paths/path_state.h"
+
 namespace synthor {
 
 struct Synthor;
 
-struct DPATH_DEF {
-  std::string path;  // upper case, no trailing backslash
-};
-
-enum class AddMode { kStart = 0, kAppend = 1, kInsert = 2 };
-
-struct PathState {
-  std::vector<DPATH_DEF> entries;  // in search order
-  AddMode add_mode = AddMode::kStart;
-};
 
 // Adds one folder at the end (or the front, in INSERT mode); invalid and repeated ones are
 // left out.

@@ -3,6 +3,7 @@
 #include "datatypes/registry.h"
 #include "host/cp437.h"
 #include "report/print.h"
+#include "run/errors.h"
 #include "run/synthor.h"
 
 namespace synthor {

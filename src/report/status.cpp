@@ -5,7 +5,9 @@
 #include "language/text.h"
 #include "report/format.h"
 #include "report/print.h"
+#include "run/errors.h"
 #include "run/synthor.h"
+#include "run/tracked_files.h"
 
 namespace synthor {
 namespace {

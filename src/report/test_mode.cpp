@@ -9,6 +9,8 @@
 #include "language/macros.h"
 #include "language/text.h"
 #include "report/format.h"
+#include "report/print.h"
+#include "run/errors.h"
 #include "run/synthor.h"
 
 namespace synthor {

@@ -8,6 +8,7 @@
 
 #include "fixture.h"
 #include "language/macros.h"
+#include "run/errors.h"
 
 namespace synthor {
 namespace {

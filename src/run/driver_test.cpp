@@ -1,6 +1,8 @@
 #include "run/driver.h"
 
 #include "fixture.h"
+#include "language/macros.h"
+#include "run/tracked_files.h"
 
 namespace synthor::testing {
 namespace {

@@ -7,6 +7,7 @@
 #include "report/format.h"
 #include "run/run_ended.h"
 #include "run/synthor.h"
+#include "run/tracked_files.h"
 
 namespace synthor {
 

@@ -7,23 +7,12 @@
 #include <string_view>
 
 #include "report/print.h"
+#include "run/error_state.h"
 
 namespace synthor {
 
 struct Synthor;
 
-inline constexpr int kErrorRows = 20;
-inline constexpr size_t kErrorRowWidth = 75;
-
-enum ErrorLevel { kLevelNone = 0, kLevelLoad = 1, kLevelRuntime = 2, kLevelInternal = 3 };
-
-struct ErrorState {
-  std::array<std::string, kErrorRows> rows;  // an empty row is free
-  uint32_t overflow = 0;
-  std::string syntax_message;
-  bool file_use_report_pending = true;
-  bool error_file_opened = false;
-};
 
 void add_error_message(Synthor& s, std::string_view text);
 // The text for a "%s" of add_error: its NUL bytes (where "%s" would stop) as blanks, as an

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "run/tracked_files.h"
 
 namespace synthor {
 namespace {

@@ -10,7 +10,9 @@
 #include "language/text.h"
 #include "paths/data_path.h"
 #include "report/format.h"
+#include "report/print.h"
 #include "report/status.h"
+#include "run/errors.h"
 #include "run/program_title.h"
 #include "run/synthor.h"
 

@@ -2,6 +2,7 @@
 
 #include "fixture.h"
 #include "report/status.h"
+#include "run/errors.h"
 
 namespace synthor::testing {
 namespace {

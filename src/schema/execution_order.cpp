@@ -5,7 +5,9 @@
 #include "language/records.h"
 #include "language/text.h"
 #include "report/status.h"
+#include "run/errors.h"
 #include "run/synthor.h"
+#include "schema/definitions.h"
 #include "schema/schema_listings.h"
 
 namespace synthor {

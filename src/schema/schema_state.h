@@ -138,9 +138,5 @@ struct SchemaState {
   std::vector<DB_DEF*> dependency_order;
 };
 
-// The database of that exact name, or nullptr.
-DB_DEF* find_database(SchemaState& schema, std::string_view name);
-// The field of that exact name in definition order, or nullptr.
-FIELD_DEF* find_field(const DB_DEF& db, std::string_view name);
 
 }  // namespace synthor

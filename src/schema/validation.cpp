@@ -6,7 +6,9 @@
 #include "language/records.h"
 #include "language/text.h"
 #include "lists/choice_lists.h"
+#include "run/errors.h"
 #include "run/synthor.h"
+#include "schema/definitions.h"
 
 namespace synthor {
 namespace {
