@@ -48,6 +48,10 @@ void apply_setting(TestHost& host, const std::string& setting) {
     host.fail_close(value);
   } else if (key == "fail-seek") {
     host.fail_seek(value);
+  } else if (key == "fail-write") {
+    host.fail_write(parts.at(0), parts.size() > 1 ? std::stoull(parts[1]) : 0);
+  } else if (key == "writes-use-space") {
+    host.set_writes_use_space(true);
   } else if (key == "fail-alloc") {
     host.fail_allocation(parts.at(0), parts.size() > 1 ? std::stoi(parts[1]) : 1);
   } else {
