@@ -19,7 +19,8 @@ class KeysTest : public SchemaTest {
   // Loads one database T whose KEY field K has the given size and specification.
   void load_key(int size, const std::string& spec) {
     ASSERT_EQ(-1, load("@DATABASE, T, T.DAT, COMMA, REPLACE\n"
-                       "@FIELD KEY, K, " + std::to_string(size) + ", " + spec + "\n" +
+                       "@FIELD KEY, K, " +
+                       std::to_string(size) + ", " + spec + "\n" +
                        "@FIELD DATA, D, 100, 1, \"X\"\n"
                        "@GENERATE, T, 1\n"));
     prepare_key_stores(s);
