@@ -1,8 +1,13 @@
 #include "generate/generator.h"
 
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "report/print.h"
+#include "run/driver.h"
 #include "run/synthor.h"
 #include "schema_fixture.h"
 
@@ -115,6 +120,36 @@ TEST_F(GeneratorTest, CountsTheRecordsAndTheValuesOfEachField) {
   EXPECT_EQ(1, db("L").record_count);
   EXPECT_EQ(1, field("L", "P").value_count);
   EXPECT_EQ(17u, s.generate.records_created);
+}
+
+// The shop example run on a test host: its output files, and what the run printed.
+std::map<std::string, std::string> run_shop(const char* definition) {
+  TestHost host;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(SYNTHOR_EXAMPLES_DIR) / "shop")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    host.write_file(entry.path().filename().string(), text.str());
+  }
+  std::map<std::string, std::string> result;
+  result["exit"] = std::to_string(run_synthor(host, {"SYNTHOR", definition}));
+  result["stdout"] = host.captured_output();
+  for (const char* name : {"PRODUCT.DAT", "CUSTOMER.DAT", "ORDERS.DAT", "LINES.DAT"}) {
+    result[name] = host.file_content(std::string("C:\\WORK\\") + name).value_or("(none)");
+  }
+  return result;
+}
+
+TEST(GeneratorRuns, TheSameDefinitionGivesTheSameBytesAgain) {
+  for (const char* definition : {"SHOP.DEF", "SHOP_FIXED.DEF"}) {
+    SCOPED_TRACE(definition);
+    std::map<std::string, std::string> first = run_shop(definition);
+    std::map<std::string, std::string> second = run_shop(definition);
+    EXPECT_EQ("0", first["exit"]);
+    EXPECT_GT(first["LINES.DAT"].size(), 1000u);
+    EXPECT_EQ(first, second);
+  }
 }
 
 }  // namespace
