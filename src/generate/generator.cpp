@@ -86,8 +86,9 @@ void open_outputs(Synthor& s) {
   if (conflict) end_run(s, kLevelRuntime);
 }
 
+// The key a foreign key carries; an empty text (never a null view) when it has none.
 std::string_view key_text(const FIELD_DEF& field) {
-  if (!field.has_key_entry) return {};
+  if (!field.has_key_entry) return "";
   return field.ref_key->keys->key(field.key_entry);
 }
 
