@@ -20,8 +20,8 @@ run: all
 	rm -rf $(BUILD)/run
 	mkdir -p $(BUILD)/run
 	cp -r examples/. $(BUILD)/run/
-	cd $(BUILD)/run && ../synthor example.def; status=$$?; \
-	  echo; echo "Run folder: $(CURDIR)/$(BUILD)/run"; ls -l; exit $$status
+	cd $(BUILD)/run/shop && $(abspath $(BUILD))/synthor shop.def; status=$$?; \
+	  echo; echo "Run folder: $(abspath $(BUILD))/run/shop"; ls -l; exit $$status
 
 test: configure
 	cmake --build $(BUILD) -j $(JOBS)

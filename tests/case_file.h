@@ -6,7 +6,9 @@
 //   %% file DEF.DEF              a definition file (relative to C:\WORK, or a full name)
 //   SYNTHOR VERSION 1.01
 //   @INCLUDE FILE, DEF.DEF
-//   %% set dpath D:\DATA         host set-up: cwd, program, dpath, free, steady, input
+//   %% set dpath D:\DATA         host set-up: cwd, program, dpath, clock, free,
+//                                steady, input, unmap, fail-open, fail-close, fail-seek,
+//                                fail-write (name, bytes), fail-alloc, writes-use-space
 //   %% set input nosuch;1        one console line for each "set input", in order
 //   %% args DEF.DEF              the arguments (default: the first file); "%% args" for none
 //   %% stdout                    expected standard output

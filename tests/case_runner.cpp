@@ -49,6 +49,10 @@ void apply_setting(TestHost& host, const std::string& setting) {
     host.fail_close(value);
   } else if (key == "fail-seek") {
     host.fail_seek(value);
+  } else if (key == "fail-write") {
+    host.fail_write(parts.at(0), parts.size() > 1 ? std::stoull(parts[1]) : 0);
+  } else if (key == "writes-use-space") {
+    host.set_writes_use_space(true);
   } else if (key == "fail-alloc") {
     host.fail_allocation(parts.at(0), parts.size() > 1 ? std::stoi(parts[1]) : 1);
   } else {
@@ -115,8 +119,9 @@ int update_case(Case& c, const CaseResult& result) {
     block.set_text(actual_text(block, result));
     blocks.push_back(block);
   };
+  // A case without a stderr block is not about the console and gains none.
   expected("stdout", "");
-  expected("stderr", old_stderr != nullptr ? old_stderr->argument : "");
+  if (old_stderr != nullptr) expected("stderr", old_stderr->argument);
   for (const Block& block : before) {
     if (block.kind == "output") expected("output", block.argument);
   }

@@ -35,15 +35,18 @@ TEST(UpdateCaseTest, RewritesExpectedBlocksInTheirFormAndCountsTheChangedOnes) {
   EXPECT_EQ(0, update_case(c, result));
 }
 
-TEST(UpdateCaseTest, AddsTheConsoleAndExitBlocksACaseLacks) {
+TEST(UpdateCaseTest, AddsTheStandardOutputAndExitBlocksButNoStandardError) {
   Case c{"a case", 1, {block("file", "DEF.DEF", "SYNTHOR VERSION 1.01\n")}};
   CaseResult result;
   result.standard_output = "out\n";
+  result.standard_error = "spinner\n";
   result.exit_code = 1;
-  EXPECT_EQ(3, update_case(c, result));
-  ASSERT_EQ(4u, c.blocks.size());
-  EXPECT_EQ("", c.blocks[2].argument);
-  EXPECT_EQ("1", c.blocks[3].argument);
+  EXPECT_EQ(2, update_case(c, result));
+  ASSERT_EQ(3u, c.blocks.size());
+  EXPECT_EQ("stdout", c.blocks[1].kind);
+  EXPECT_EQ("out\n", c.blocks[1].text());
+  EXPECT_EQ("exit", c.blocks[2].kind);
+  EXPECT_EQ("1", c.blocks[2].argument);
 }
 
 }  // namespace

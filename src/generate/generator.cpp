@@ -64,12 +64,14 @@ void close_output(Synthor& s, DB_DEF& db) {
 }
 
 // Opens every output, deleting an existing file with REPLACE; existing files with QUIT are
-// all reported before the run ends.
+// all reported before the run ends. A file that the run has open or reads is refused before
+// REPLACE could delete it, so that neither a report file nor a definition is lost.
 void open_outputs(Synthor& s) {
   bool conflict = false;
   for (auto& db : s.schema.databases) {
     show_progress(s, true);
-    std::string full_name = output_path(s, held_file_name(db->file_name));
+    std::string name = held_file_name(db->file_name);
+    std::string full_name = output_path(s, name);
     if (s.host.file_exists(full_name)) {
       if (db->exists_action == kQuitIfExists) {
         add_error_message(s, conflict ? "" : "Cannot create records because output file exists:");
@@ -78,6 +80,7 @@ void open_outputs(Synthor& s) {
         conflict = true;
         continue;
       }
+      check_not_open(s, name, full_name, true);
       show_progress(s, true);
       s.host.remove_file(full_name);
     }
@@ -86,10 +89,11 @@ void open_outputs(Synthor& s) {
   if (conflict) end_run(s, kLevelRuntime);
 }
 
-// The key a PF-KEY or SF-KEY field carries in the record being made.
+// The key a PF-KEY or SF-KEY field carries in the record being made; an empty text (never a
+// null view) when it has none.
 std::string_view key_text(const FIELD_DEF& field) {
   if (field.kind == kPrimaryKeyField) return field.ref_db->key_text;
-  if (!field.has_key_entry) return {};
+  if (!field.has_key_entry) return "";
   return field.ref_key->keys->key(field.key_entry);
 }
 

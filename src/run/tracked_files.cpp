@@ -95,8 +95,8 @@ int close_one(Synthor& s, FILE_DEF& file) {
   return 0;
 }
 
-// Refuses to open a file that is open or paused under the same name, and refuses to write
-// over a file that this run reads, whatever name reaches it.
+}  // namespace
+
 void check_not_open(Synthor& s, const std::string& name, const std::string& full_name,
                     bool for_output) {
   std::optional<FileIdentity> target =
@@ -116,8 +116,6 @@ void check_not_open(Synthor& s, const std::string& name, const std::string& full
     end_run(s, kLevelRuntime);
   }
 }
-
-}  // namespace
 
 std::string status_word(const FILE_DEF& file) {
   switch (file.status) {

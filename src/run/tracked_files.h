@@ -20,6 +20,10 @@ struct Synthor;
 
 // A file name as the program holds it: trimmed, "/" read as "\\", upper case.
 std::string held_file_name(std::string_view name);
+// Refuses (level 2) a file that is open or paused under the same full name, and a file for
+// output that this run reads, whatever name reaches it. `name` is the name as given.
+void check_not_open(Synthor& s, const std::string& name, const std::string& full_name,
+                    bool for_output);
 // Opens a tracked file for reading ("r") or writing ("w"); failures end the run.
 FILE_DEF& open_file(Synthor& s, std::string_view name, std::string_view mode,
                     CloseFunction custom_close = nullptr);
