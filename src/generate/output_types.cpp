@@ -4,29 +4,15 @@
 #include <cstring>
 
 #include "datatypes/registry.h"
+#include "generate/csv_writer.h"
 #include "generate/output_files.h"
+#include "generate/sql_writer.h"
+#include "generate/writer_support.h"
 #include "run/program_title.h"
 #include "run/synthor.h"
 
 namespace synthor {
 namespace {
-
-bool is_white(char c) { return c == ' ' || (c >= 9 && c <= 13); }
-
-std::string_view trimmed(std::string_view text) {
-  size_t start = 0;
-  while (start < text.size() && is_white(text[start])) ++start;
-  size_t end = text.size();
-  // The blanks that fill a field to its width, eight at a time.
-  constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  while (end - start >= 8 && std::memcmp(text.data() + end - 8, kBlanks, 8) == 0) end -= 8;
-  while (end > start && is_white(text[end - 1])) --end;
-  return text.substr(start, end - start);
-}
-
-bool output_missing(const FILE_DEF* output) {
-  return output == nullptr || output->stream == nullptr;
-}
 
 // The program title block and an empty line, their lines counted.
 void write_title_block(Synthor& s, FILE_DEF& file, OutputBuffer& out) {
@@ -51,7 +37,7 @@ std::string_view comma_writer(Synthor& s, FILE_DEF* output, std::string_view tex
       g.first_field = true;
       break;
     case kField: {
-      std::string_view value = trimmed(text);
+      std::string_view value = trimmed_field(text);
       size_t size = value.size() + (g.first_field ? 2 : 3);
       if (char* at = out.room(size)) {
         if (!g.first_field) *at++ = ',';
@@ -114,6 +100,8 @@ std::string_view fixedlength_writer(Synthor& s, FILE_DEF* output, std::string_vi
 constexpr OutputType kOutputTypes[] = {
     {"COMMA", "Comma Delimited", comma_writer},
     {"FIXEDLENGTH", "Fixed Length", fixedlength_writer},
+    {"CSV", "CSV (RFC 4180)", csv_writer},
+    {"SQL", "SQL Insert Statements", sql_writer},
 };
 
 constexpr int32_t kOutputTypeCount = static_cast<int32_t>(std::size(kOutputTypes));

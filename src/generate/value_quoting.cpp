@@ -1,0 +1,40 @@
+#include "generate/value_quoting.h"
+
+namespace synthor {
+namespace {
+
+// The value between two `quote` characters, each `quote` inside it doubled.
+void put_quoted(OutputBuffer& out, std::string_view value, char quote) {
+  out.put(quote);
+  for (size_t at = value.find(quote); at != std::string_view::npos; at = value.find(quote)) {
+    out.append(value.substr(0, at + 1));
+    out.put(quote);
+    value.remove_prefix(at + 1);
+  }
+  out.append(value);
+  out.put(quote);
+}
+
+}  // namespace
+
+bool csv_needs_quotes(std::string_view value) {
+  if (value.empty() || value.front() == ' ' || value.back() == ' ' || value == "\\.") return true;
+  for (char c : value) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  }
+  return false;
+}
+
+void put_csv_value(OutputBuffer& out, std::string_view value) {
+  if (csv_needs_quotes(value)) {
+    put_quoted(out, value, '"');
+  } else {
+    out.append(value);
+  }
+}
+
+void put_sql_literal(OutputBuffer& out, std::string_view value) { put_quoted(out, value, '\''); }
+
+void put_sql_identifier(OutputBuffer& out, std::string_view name) { put_quoted(out, name, '"'); }
+
+}  // namespace synthor
