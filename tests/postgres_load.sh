@@ -89,7 +89,8 @@ SYNTHOR VERSION 1.01
 @RANDOMSEED, 2024
 @CHOICE, NAMES, "Smith, John"; "O'Neil"; "say \\"hi\\""; "  lead"; "trail  "; "caf$e"; "   "; ""
 @CHOICE, CODES, "A1"; "B,2"; "C'3"; ""; "E\\"5"; " F6"
-@CHOICE, AWK, "a,b"; "it's"; "\\"\\""; "x\\",\\"y"; "  lead"; "     "; ""; "caf$e $box"; "\\\\."; "back\\\\slash"
+@CHOICE, AWK, "a,b"; "it's"; "\\"\\""; "x\\",\\"y"; "  lead"; "     "; "";
+  "caf$e $box"; "\\\\."; "back\\\\slash"
 @COUNT, TURN, LIST;AWK, 10
 @COUNT, ALONE, LIST;AWK, 10
 @DATABASE, PRODUCT, PRODUCT.$2, $1, REPLACE
@@ -191,8 +192,10 @@ for database in sqlrun csvrun; do
     value "$database" "SELECT '\"' || concat_ws('\",\"', $values) || '\"' FROM \"$table\"
       ORDER BY ctid" >"$work/rows"
     tail -n +6 "$work/DAT/$table.DAT" >"$work/comma"
-    cmp -s "$work/rows" "$work/comma" ||
-      { diff "$work/comma" "$work/rows" | head -n 20 >&2; check "$database $table rows" differ same; }
+    if ! cmp -s "$work/rows" "$work/comma"; then
+      diff "$work/comma" "$work/rows" | head -n 20 >&2
+      check "$database $table rows as COMMA writes them" differ same
+    fi
   done
   for link in "${links[@]}"; do
     read -r table column parent key <<<"$link"

@@ -1,7 +1,16 @@
 #include "generate/value_quoting.h"
 
+#include <array>
+
 namespace synthor {
 namespace {
+
+// The bytes that a CSV field cannot hold without quotes.
+constexpr std::array<bool, 256> kCsvSpecial = [] {
+  std::array<bool, 256> special{};
+  for (unsigned char c : {',', '"', '\r', '\n'}) special[c] = true;
+  return special;
+}();
 
 // The value between two `quote` characters, each `quote` inside it doubled.
 void put_quoted(OutputBuffer& out, std::string_view value, char quote) {
@@ -20,7 +29,7 @@ void put_quoted(OutputBuffer& out, std::string_view value, char quote) {
 bool csv_needs_quotes(std::string_view value) {
   if (value.empty() || value.front() == ' ' || value.back() == ' ' || value == "\\.") return true;
   for (char c : value) {
-    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+    if (kCsvSpecial[static_cast<unsigned char>(c)]) return true;
   }
   return false;
 }
