@@ -110,7 +110,8 @@ constexpr int32_t kOutputTypeCount = static_cast<int32_t>(std::size(kOutputTypes
 std::string_view field_text(GenerateState& g, int32_t width, std::string_view text) {
   size_t size = width > 0 ? std::min(static_cast<size_t>(width), kMaxFieldText) : 0;
   if (text.size() >= size) return text.substr(0, size);
-  std::memcpy(g.field_text.data(), text.data(), text.size());
+  // An empty text may have no bytes at all (an SF-KEY without key): nothing to copy then.
+  if (!text.empty()) std::memcpy(g.field_text.data(), text.data(), text.size());
   std::memset(g.field_text.data() + text.size(), ' ', size - text.size());
   return std::string_view(g.field_text.data(), size);
 }

@@ -95,6 +95,19 @@ TEST_F(OutputTypesTest, RecordLinesFollowTheLayoutOfEachType) {
   }
 }
 
+// The text of an SF-KEY without key is a view of no bytes at all.
+TEST_F(OutputTypesTest, AnEmptyTextOfNoBytesIsFilledToTheWidth) {
+  for (int32_t type : {kComma, kFixed}) {
+    SCOPED_TRACE(type);
+    FILE_DEF& file = open(type);
+    write_output(s, type, &file, 0, kBeginRecord, "");
+    write_output(s, type, &file, 3, kField, std::string_view());
+    write_output(s, type, &file, 0, kEndRecord, "");
+    close(type, file);
+    EXPECT_EQ(content(), title_block() + (type == kComma ? "\"\"" : "   ") + "\n");
+  }
+}
+
 // The first-field flag is one for all files: a record is always written whole first.
 TEST_F(OutputTypesTest, RecordsOfSeveralFilesInTurn) {
   FILE_DEF& a = open(kComma, "A.DAT");
