@@ -1,4 +1,4 @@
-// How fast records reach a real file through write_output, in both output types: the field
+// How fast records reach a real file through write_output, in each output type: the field
 // text, the writer, the write buffer, the free-space guard and the progress count, on the
 // real host. The values are made beforehand, so only the output path is measured.
 #include <benchmark/benchmark.h>
@@ -15,6 +15,7 @@
 #include "host/posix_host.h"
 #include "run/driver.h"
 #include "run/synthor.h"
+#include "schema/schema_state.h"
 
 namespace {
 
@@ -68,12 +69,22 @@ void write_file(benchmark::State& state, int32_t type) {
     state.SkipWithError("mkdtemp failed");
     return;
   }
-  const std::string name = pattern + (type == 0 ? "/COMMA.DAT" : "/FIXED.DAT");
+  const std::string name = pattern + "/" + synthor::output_types()[type].name + ".DAT";
   const int64_t records = state.range(0);
   // A thousand records of values, used in turn.
   constexpr size_t kKinds = 1000;
   std::vector<std::vector<std::pair<int32_t, std::string_view>>> kinds(kKinds);
   const std::vector<Field> fields = order_fields();
+  // The database of the file, for the writers that name its fields.
+  synthor::DB_DEF db;
+  db.name = "ORDERS";
+  for (const Field& field : fields) {
+    auto& made = db.fields.emplace_back(std::make_unique<synthor::FIELD_DEF>());
+    made->kind = synthor::kDataField;
+    made->name = "FIELD_" + std::to_string(db.fields.size());
+    made->size = field.width;
+    db.output_order.push_back(made.get());
+  }
   for (size_t k = 0; k < kKinds; ++k) {
     for (const Field& field : fields) {
       kinds[k].emplace_back(field.width, field.values[k % field.values.size()]);
@@ -85,7 +96,7 @@ void write_file(benchmark::State& state, int32_t type) {
   synthor::start_up(s);
   uint64_t bytes = 0;
   for (auto _ : state) {
-    synthor::FILE_DEF& file = synthor::open_output_file(s, name);
+    synthor::FILE_DEF& file = synthor::open_output_file(s, name, &db);
     synthor::write_output(s, type, &file, 0, synthor::kBeginFile, "");
     size_t kind = 0;
     for (int64_t n = 0; n < records; ++n) {
@@ -110,9 +121,13 @@ void write_file(benchmark::State& state, int32_t type) {
 
 void BM_WriteComma(benchmark::State& state) { write_file(state, 0); }
 void BM_WriteFixedLength(benchmark::State& state) { write_file(state, 1); }
+void BM_WriteCsv(benchmark::State& state) { write_file(state, 2); }
+void BM_WriteSql(benchmark::State& state) { write_file(state, 3); }
 
 // 3,000,000 records: about 300 MB a file.
 BENCHMARK(BM_WriteComma)->Arg(3000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteFixedLength)->Arg(3000000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteCsv)->Arg(3000000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteSql)->Arg(3000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -52,7 +52,7 @@ std::string_view grouped(uint64_t number, char (&buffer)[32]) {
 
 void open_output(Synthor& s, DB_DEF& db) {
   show_progress(s, true);
-  db.output = &open_output_file(s, db.file_name);
+  db.output = &open_output_file(s, db.file_name, &db);
   write_output(s, db.output_type, db.output, 0, kBeginFile, "");
 }
 

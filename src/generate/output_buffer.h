@@ -10,6 +10,8 @@
 
 namespace synthor {
 
+struct DB_DEF;
+
 class OutputBuffer final : public Stream {
  public:
   static constexpr size_t kBlockSize = 256 * 1024;
@@ -63,6 +65,11 @@ class OutputBuffer final : public Stream {
   size_t guard = 0;
   // Hand every record on at its end (for a stream that another owner closes).
   bool flush_each_record = false;
+  // The database whose records the file holds (none for a file opened without one), and the
+  // field requests of the record being written so far; the writers that describe the
+  // database's fields read them.
+  const DB_DEF* database = nullptr;
+  size_t fields_written = 0;
 
   void write(std::string_view bytes) override { append(bytes); }
   bool read_line(std::string&, size_t) override { return false; }

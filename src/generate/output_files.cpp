@@ -63,9 +63,9 @@ size_t guard_for(Synthor& s, FILE_DEF& file, OutputBuffer& buffer) {
 
 }  // namespace
 
-FILE_DEF& open_output_file(Synthor& s, std::string_view name) {
+FILE_DEF& open_output_file(Synthor& s, std::string_view name, const DB_DEF* database) {
   FILE_DEF& file = open_file(s, name, "w");
-  output_buffer(s, file);
+  output_buffer(s, file).database = database;
   return file;
 }
 

@@ -15,8 +15,9 @@ namespace synthor {
 inline constexpr uint64_t kFreeSpaceRecheckBytes = 4u << 20;
 
 // Opens a database output file for writing: a tracked file (which checks the free space of
-// its drive) with a write buffer. Send begin file through write_output next.
-FILE_DEF& open_output_file(Synthor& s, std::string_view name);
+// its drive) with a write buffer that keeps the database whose records it will hold. Send
+// begin file through write_output next.
+FILE_DEF& open_output_file(Synthor& s, std::string_view name, const DB_DEF* database = nullptr);
 // Hands what is buffered to the file and closes it; a failed write ends the run (level 2).
 // Send end file through write_output first.
 void close_output_file(Synthor& s, FILE_DEF& file);

@@ -5,7 +5,10 @@
 #include <cstring>
 
 #include "datatypes/registry.h"
+#include "generate/csv_writer.h"
 #include "generate/output_files.h"
+#include "generate/sql_writer.h"
+#include "generate/writer_support.h"
 #include "run/errors.h"
 #include "run/program_title.h"
 #include "run/synthor.h"
@@ -13,38 +16,10 @@
 namespace synthor {
 namespace {
 
-bool is_white(char c) { return c == ' ' || (c >= 9 && c <= 13); }
-
-std::string_view trimmed(std::string_view text) {
-  size_t start = 0;
-  while (start < text.size() && is_white(text[start])) ++start;
-  size_t end = text.size();
-  // Counted keys and filled numbers end in runs of blanks: count them a word at a time (the
-  // last character is the word's highest byte).
-  while (end - start >= 8) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + end - 8, 8);
-    uint64_t other = word ^ 0x2020202020202020ull;
-    if (other != 0) {
-      int blanks = std::endian::native == std::endian::little ? __builtin_clzll(other)
-                                                               : __builtin_ctzll(other);
-      end -= static_cast<size_t>(blanks) / 8;
-      break;
-    }
-    end -= 8;
-  }
-  while (end > start && is_white(text[end - 1])) --end;
-  return text.substr(start, end - start);
-}
-
-bool output_missing(const FILE_DEF* output) {
-  return output == nullptr || output->stream == nullptr;
-}
-
 // A COMMA field: a comma unless it is the record's first, the value without white space at
 // either end between double quotes.
 inline void comma_field(OutputBuffer& out, std::string_view text, bool first) {
-  std::string_view value = trimmed(text);
+  std::string_view value = trimmed_field(text);
   size_t size = value.size() + (first ? 2 : 3);
   if (char* at = out.room(size)) {
     if (!first) *at++ = ',';
@@ -168,6 +143,8 @@ void fixedlength_record(Synthor& s, FILE_DEF& output, std::span<const OutputFiel
 constexpr OutputType kOutputTypes[] = {
     {"COMMA", "Comma Delimited", comma_writer, comma_record},
     {"FIXEDLENGTH", "Fixed Length", fixedlength_writer, fixedlength_record},
+    {"CSV", "CSV (RFC 4180)", csv_writer, nullptr},
+    {"SQL", "SQL Insert Statements", sql_writer, nullptr},
 };
 
 constexpr int32_t kOutputTypeCount = static_cast<int32_t>(std::size(kOutputTypes));

@@ -95,6 +95,19 @@ TEST_F(OutputTypesTest, RecordLinesFollowTheLayoutOfEachType) {
   }
 }
 
+// The text of an SF-KEY without key is a view of no bytes at all.
+TEST_F(OutputTypesTest, AnEmptyTextOfNoBytesIsFilledToTheWidth) {
+  for (int32_t type : {kComma, kFixed}) {
+    SCOPED_TRACE(type);
+    FILE_DEF& file = open(type);
+    write_output(s, type, &file, 0, kBeginRecord, "");
+    write_output(s, type, &file, 3, kField, std::string_view());
+    write_output(s, type, &file, 0, kEndRecord, "");
+    close(type, file);
+    EXPECT_EQ(content(), title_block() + (type == kComma ? "\"\"" : "   ") + "\n");
+  }
+}
+
 // The first-field flag is one for all files: a record is always written whole first.
 TEST_F(OutputTypesTest, RecordsOfSeveralFilesInTurn) {
   FILE_DEF& a = open(kComma, "A.DAT");
@@ -128,7 +141,7 @@ TEST_F(OutputTypesTest, WriteOutputChecksInOrder) {
       {kClosed, 0, kField, "Output handle NULL (0)"},
       {kOpen, 5, 0, "Unknown Output action (0)"},
       {kOpen, 0, 6, "Unknown Output action (6)"},
-      {kOpen, 2, kField, "Output type out of bounds (2)"},
+      {kOpen, 4, kField, "Output type out of bounds (4)"},
       {kOpen, -1, kEndRecord, "Output type out of bounds (-1)"},
   };
   for (const Case& c : cases) {
@@ -185,13 +198,17 @@ TEST_F(OutputTypesTest, EverySeventeenthRecordShowsTheCount) {
 TEST_F(OutputTypesTest, FindsTypesByExactName) {
   EXPECT_EQ(find_output_type(s, "COMMA"), 0);
   EXPECT_EQ(find_output_type(s, "FIXEDLENGTH"), 1);
+  EXPECT_EQ(find_output_type(s, "CSV"), 2);
+  EXPECT_EQ(find_output_type(s, "SQL"), 3);
   EXPECT_STREQ(output_type_text(s, 0), "Comma Delimited");
   EXPECT_STREQ(output_type_text(s, 1), "Fixed Length");
+  EXPECT_STREQ(output_type_text(s, 2), "CSV (RFC 4180)");
+  EXPECT_STREQ(output_type_text(s, 3), "SQL Insert Statements");
   EXPECT_EQ(ends([&] { find_output_type(s, "TAB"); }), 1);
   EXPECT_EQ(rows(), Rows{"Unknown OUTPUT TYPE: TAB"});
   s.errors.rows.fill("");
-  EXPECT_EQ(ends([&] { output_type_text(s, 2); }), 3);
-  EXPECT_EQ(rows(), Rows{"Output type out of bounds (2)"});
+  EXPECT_EQ(ends([&] { output_type_text(s, 4); }), 3);
+  EXPECT_EQ(rows(), Rows{"Output type out of bounds (4)"});
 }
 
 // Writers that break the protocol at one point each.
