@@ -13,6 +13,7 @@ namespace synthor {
 namespace {
 
 constexpr size_t kReportLength = 256;
+constexpr const char* kNotEnough = "Not enough parameters";
 
 // A number: an optional leading "-", then digits only ("-" alone is 0).
 bool parse_number(std::string_view item, int64_t& value) {
@@ -85,7 +86,7 @@ int get_args(Synthor& s, std::string_view prefix, std::string_view text,
       if (arg.optional) {
         arg.type = kArgNotGiven;
       } else {
-        return fail("Not enough parameters", 0);
+        return fail(kNotEnough, 0);
       }
     } else {
       switch (arg.type) {
@@ -131,7 +132,7 @@ int get_args(Synthor& s, std::string_view prefix, std::string_view text,
     if (args[filled].optional) {
       args[filled].type = kArgNotGiven;
     } else {
-      return fail("Not enough parameters", last_column < 0 ? 0 : last_column);
+      return fail(kNotEnough, last_column < 0 ? 0 : last_column);
     }
   }
   if (at < text.size()) return fail("Too many parameters", last_column < 0 ? 0 : last_column);

@@ -18,8 +18,12 @@ MACRO_DEF* find_macro(Synthor& s, const std::string& name) {
   return nullptr;
 }
 
-[[noreturn]] void not_found(Synthor& s, const std::string& name) {
+void store_not_found(Synthor& s, const std::string& name) {
   add_error(s, "MACRO name not found: %s", row_text(name).c_str());
+}
+
+[[noreturn]] void not_found(Synthor& s, const std::string& name) {
+  store_not_found(s, name);
   end_run(s, kLevelLoad);
 }
 
@@ -68,7 +72,7 @@ bool replace_pass(Synthor& s, std::string& text, bool end_on_fault, bool& fault)
   auto lookup = [&](std::string_view name) -> const MACRO_DEF* {
     std::string key = upper_case(name);
     const MACRO_DEF* macro = find_macro(s, key);
-    if (macro == nullptr) add_error(s, "MACRO name not found: %s", key.c_str());
+    if (macro == nullptr) store_not_found(s, key);
     return macro;
   };
   if (text == "<LINENUMBER>") {
@@ -109,13 +113,9 @@ bool replace_pass(Synthor& s, std::string& text, bool end_on_fault, bool& fault)
       append(std::string_view(&c, 1));
     }
   }
-  if (quoted) {
-    s.errors.syntax_message = "Unbalanced double quotes '\"'";
-    syntax_error(s, "", 0);
-  }
+  if (quoted) unbalanced_quotes(s);
   if (length > kMaxCommandLength) {
-    add_error_message(s, "MACRO REPLACEMENT: Command line length is too long");
-    add_error(s, "Max length %d, reached %zu", static_cast<int>(kMaxCommandLength), length);
+    store_command_too_long(s, "MACRO REPLACEMENT: ", length);
     return failed();
   }
   // Without a replacement the result is the text itself.

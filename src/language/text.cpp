@@ -6,12 +6,19 @@
 namespace synthor {
 namespace {
 
+// Stores the file context, the message and the name of a name that breaks the rules.
+void store_name_failure(Synthor& s, const char* message, std::string_view name) {
+  show_file_context(s);
+  add_error_message(s, message);
+  add_error(s, "Name: %s", row_text(name).c_str());
+}
+
+}  // namespace
+
 void unbalanced_quotes(Synthor& s) {
   s.errors.syntax_message = "Unbalanced double quotes '\"'";
   syntax_error(s, "", 0);
 }
-
-}  // namespace
 
 bool is_white_space(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -125,17 +132,13 @@ int check_literal(Synthor& s, std::string_view element, char delimiter) {
 
 void check_name(Synthor& s, std::string_view name) {
   if (name.empty() || !is_letter(name[0])) {
-    show_file_context(s);
-    add_error_message(s, "NAME must start with a letter");
-    add_error(s, "Name: %s", row_text(name).c_str());
+    store_name_failure(s, "NAME must start with a letter", name);
     end_run(s, kLevelLoad);
   }
   for (size_t i = 0; i < name.size(); ++i) {
     char c = name[i];
     if (!is_letter(c) && !is_digit(c) && c != '_') {
-      show_file_context(s);
-      add_error_message(s, "Illegal character in NAME");
-      add_error(s, "Name: %s", row_text(name).c_str());
+      store_name_failure(s, "Illegal character in NAME", name);
       add_error(s, "%s^", std::string(i + 6, '-').c_str());
       end_run(s, kLevelLoad);
     }

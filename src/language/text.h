@@ -19,6 +19,9 @@ inline constexpr int kNormaliseRemoveQuotes = 4;
 // quotes upper case; optionally cut at an "@*" outside quotes and without the quotes.
 void normalise_text(Synthor& s, std::string& text, int options);
 
+// The syntax error of a text that ends inside double quotes (returns only in TEST mode).
+void unbalanced_quotes(Synthor& s);
+
 // The end of the item that begins at `from`: the first separator outside double quotes, or
 // the end of the text. Unbalanced quotes are reported as a syntax error; since that report
 // returns in TEST mode, `unbalanced` (if given) tells the caller it was made.

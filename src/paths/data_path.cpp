@@ -69,6 +69,14 @@ void trace_candidate(Synthor& s, const std::string& candidate) {
   status_print(s, 1, "\n");
 }
 
+// The report of an input file that is nowhere: "Could not locate file for input" and the
+// name as shown.
+[[noreturn]] void not_located(Synthor& s, const std::string& shown) {
+  add_error_message(s, "Could not locate file for input");
+  add_error_message(s, shown);
+  end_run(s, kLevelLoad);
+}
+
 std::string base_path(Synthor& s) { return macro_value(s, "BASEPATH"); }
 
 // "\NAME" on the drive of the base path.
@@ -140,9 +148,7 @@ std::string find_input_file(Synthor& s, std::string_view given_name) {
     std::string candidate = rooted ? on_base_drive(s, name) : name;
     trace_candidate(s, candidate);
     if (s.host.file_exists(candidate)) return candidate;
-    add_error_message(s, "Could not locate file for input");
-    add_error_message(s, candidate);
-    end_run(s, kLevelLoad);
+    not_located(s, candidate);
   }
 
   RelativeName parts = split_relative(name);
@@ -152,9 +158,7 @@ std::string find_input_file(Synthor& s, std::string_view given_name) {
     trace_candidate(s, *candidate);
     if (s.host.file_exists(*candidate)) return *candidate;
   }
-  add_error_message(s, "Could not locate file for input");
-  add_error_message(s, parts.rest.empty() ? parts.file : parts.folder + "\\" + parts.file);
-  end_run(s, kLevelLoad);
+  not_located(s, parts.rest.empty() ? parts.file : parts.folder + "\\" + parts.file);
 }
 
 std::string make_output_path(Synthor& s, std::string_view name) {

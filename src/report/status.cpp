@@ -84,6 +84,14 @@ bool status_includes(const Synthor& s, StatusWord word, int32_t level) {
 
 bool showall_is_all(const Synthor& s) { return (s.status.settings[kShowAll] & 1) != 0; }
 
+void result_line_trace(Synthor& s, std::string_view text) {
+  if (!trace_wanted(s, kFileName, kResultLine)) return;
+  // ">>>>>>> %s\n" with the text written whole.
+  status_print(s, 0, ">>>>>>> ");
+  write_text(s.status_stream(), text);
+  status_print(s, 1, "\n");
+}
+
 void show_progress(Synthor& s, bool always) {
   if (s.test_mode()) return;
   uint32_t count = ++s.status.progress_counter;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "language/records.h"
@@ -24,6 +25,10 @@ bool showall_is_all(const Synthor& s);
 inline bool trace_wanted(const Synthor& s, StatusWord word, int32_t level) {
   return status_includes(s, word, level) || showall_is_all(s);
 }
+
+// The trace of a command line as it is carried out (FILENAME RESULTLINE): ">>>>>>> " and the
+// text, written whole.
+void result_line_trace(Synthor& s, std::string_view text);
 
 // One step of the spinner: a forced step always shows, an unforced one every 11th time.
 void show_progress(Synthor& s, bool always);

@@ -26,6 +26,8 @@ namespace {
 
 constexpr int32_t kMaxIncludeDepth = 50;
 constexpr size_t kMaxKeyWord = 50;
+constexpr const char* kNoErrors = "No errors detected\n";
+constexpr const char* kRecordsCreated = "Records Created";
 
 }  // namespace
 
@@ -76,8 +78,8 @@ void summary_of_run(Synthor& s) {
       count_status_lines(s, file_use_report(s, s.status_stream()));
       std::string count = comma_number(s.generate.records_created);
       status_print(s, 1, "%s\n", repeat_char(s, '-', kScreenWidth).c_str());
-      status_print(s, 1, "%s %s\n", count.c_str(), "Records Created");
-      if (status_file) print(out, "%s %-67s\n", count.c_str(), "Records Created");
+      status_print(s, 1, "%s %s\n", count.c_str(), kRecordsCreated);
+      if (status_file) print(out, "%s %-67s\n", count.c_str(), kRecordsCreated);
       break;
     }
     case kModeSyntax:
@@ -90,10 +92,8 @@ void summary_of_run(Synthor& s) {
   }
 
   Stream& messages = *s.files.message_channel->stream;
-  print(messages, "No errors detected\n");
-  if (s.files.message_channel != &s.files.console_error) {
-    print(s.host.standard_error(), "No errors detected\n");
-  }
+  messages.write(kNoErrors);
+  if (s.files.message_channel != &s.files.console_error) s.host.standard_error().write(kNoErrors);
 
   std::string elapsed = elapsed_time_text(s.host.steady_seconds() - s.run.start_steady);
   status_print(s, 1, "Elapsed time: %s\n", elapsed.c_str());
@@ -154,12 +154,7 @@ void load_parameters(Synthor& s, const std::string& name) {
 }
 
 void parse_tree(Synthor& s, FILE_DEF* file, const std::string& text) {
-  if (trace_wanted(s, kFileName, kResultLine)) {
-    // ">>>>>>> %s\n" with the text written whole.
-    status_print(s, 0, ">>>>>>> ");
-    write_text(s.status_stream(), text);
-    status_print(s, 1, "\n");
-  }
+  result_line_trace(s, text);
   std::string key_word = get_key_word(s, text);
   CommandHandler handler = find_command(key_word);
   if (handler == nullptr) {

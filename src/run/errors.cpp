@@ -67,13 +67,16 @@ int used_error_rows(const Synthor& s) {
   return used;
 }
 
+void show_file_line(Synthor& s, const std::string& name, uint32_t line) {
+  add_error(s, "File Name  : %s", name.c_str());
+  add_error(s, "Line Number: %s", comma_number(line).c_str());
+  add_error_message(s, "");
+}
+
 void show_file_context(Synthor& s) {
   const FILE_DEF* file = s.files.current_input;
   if (file == nullptr) return;
-  add_error(s, "File Name  : %s", file->name.c_str());
-  add_error(s, "Line Number: %s",
-            comma_number(static_cast<uint32_t>(file->command_start_line)).c_str());
-  add_error_message(s, "");
+  show_file_line(s, file->name, static_cast<uint32_t>(file->command_start_line));
 }
 
 void syntax_error(Synthor& s, std::string_view input, int column) {

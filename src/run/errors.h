@@ -22,6 +22,9 @@ void add_error(Synthor& s, const char* format, ...) SYNTHOR_PRINTF(2, 3);
 // The rows in use, from the first up to the first free one.
 int used_error_rows(const Synthor& s);
 
+// The file name, the line number and an empty row; show_file_context names the current input
+// file and the line where its command begins.
+void show_file_line(Synthor& s, const std::string& name, uint32_t line);
 void show_file_context(Synthor& s);
 // Stores the syntax error report; ends the run with level 1 unless the active mode is TEST.
 void syntax_error(Synthor& s, std::string_view input, int column);

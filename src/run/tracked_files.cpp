@@ -20,6 +20,16 @@ namespace synthor {
 namespace {
 
 constexpr const char* kVersionText = "SYNTHORVERSION1.01";
+// After the version check an input file's look-ahead is the version comment, which the
+// first command of a definition file then is.
+void put_version_comment(FILE_DEF& file) {
+  file.line_buffer = format("@* SYNTHOR version %s", kVersion);
+}
+
+// The row that names the file of a refused open.
+void store_file_row(Synthor& s, std::string_view name) {
+  add_error(s, "File : %s", row_text(name).c_str());
+}
 
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
@@ -153,7 +163,7 @@ FILE_DEF& open_file(Synthor& s, std::string_view given_name, std::string_view gi
   if (name.size() > kMaxFileNameLength) {
     add_error(s, "File name too long. Max length %d, found %d",
               static_cast<int>(kMaxFileNameLength), static_cast<int>(name.size()));
-    add_error(s, "File : %s", row_text(name).c_str());
+    store_file_row(s, name);
     end_run(s, kLevelLoad);
   }
 
@@ -165,7 +175,7 @@ FILE_DEF& open_file(Synthor& s, std::string_view given_name, std::string_view gi
   }
   if (mode.size() > kMaxModeLength) {
     add_error_message(s, "File operation too long");
-    add_error(s, "File : %s", name.c_str());
+    store_file_row(s, name);
     add_error(s, "MAX  : %d", static_cast<int>(kMaxModeLength));
     add_error(s, "Found: %d - '%s'", static_cast<int>(mode.size()), mode.c_str());
     end_run(s, kLevelInternal);
@@ -201,7 +211,7 @@ FILE_DEF& open_file(Synthor& s, std::string_view given_name, std::string_view gi
     s.files.current_input = &file;
     file.line_buffer.clear();
     check_version(s, file);
-    file.line_buffer = format("@* SYNTHOR version %s", kVersion);
+    put_version_comment(file);
   } else {
     check_disk_free(s, file);
   }
@@ -244,9 +254,7 @@ bool read_file(Synthor& s, FILE_DEF& file) {
   // A NUL byte is data like any other control character, not the end of the line.
   size_t end = raw.find_first_of("\n\r\f");
   if (end == std::string::npos && raw.size() >= kLineReadLimit) {
-    add_error(s, "File Name  : %s", file.name.c_str());
-    add_error(s, "Line Number: %s", comma_number(file.line_count).c_str());
-    add_error_message(s, "");
+    show_file_line(s, file.name, file.line_count);
     add_error(s, "Input line too long. Max length %d", static_cast<int>(kLineReadLimit + 1));
     end_run(s, kLevelLoad);
   }
@@ -285,9 +293,7 @@ bool read_command(Synthor& s, FILE_DEF& file) {
     }
     length += file.line_buffer.size();
     if (length > kMaxCommandLength) {
-      add_error_message(s, "Command line length is too long");
-      add_error(s, "Max length %d, reached %d", static_cast<int>(kMaxCommandLength),
-                static_cast<int>(length));
+      store_command_too_long(s, "", length);
       end_run(s, kLevelLoad);
     }
     append_text(command, file.line_buffer, kMaxCommandLength);
@@ -302,6 +308,11 @@ bool read_command(Synthor& s, FILE_DEF& file) {
     status_print(s, 1, "\n");
   }
   return !file.line_buffer.empty();
+}
+
+void store_command_too_long(Synthor& s, std::string_view prefix, size_t length) {
+  add_error(s, "%sCommand line length is too long", std::string(prefix).c_str());
+  add_error(s, "Max length %d, reached %zu", static_cast<int>(kMaxCommandLength), length);
 }
 
 FILE_DEF& open_report_file(Synthor& s, std::string_view name, std::string_view title) {
@@ -322,7 +333,7 @@ void pause_file(Synthor& s, FILE_DEF& file) {
 void rewind_file(Synthor& s, FILE_DEF& file) {
   seek_file(s, file, 0);
   check_version(s, file);
-  file.line_buffer = format("@* SYNTHOR version %s", kVersion);
+  put_version_comment(file);
   file.next_command_start_line = 0;
 }
 

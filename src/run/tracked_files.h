@@ -33,6 +33,9 @@ void close_file(Synthor& s, FILE_DEF* file);
 bool read_file(Synthor& s, FILE_DEF& file);
 // Assembles the next command into the command buffer; true when a further command follows.
 bool read_command(Synthor& s, FILE_DEF& file);
+// Stores the report of a command longer than the command buffer: "Command line length is too
+// long" after the prefix, and the length reached.
+void store_command_too_long(Synthor& s, std::string_view prefix, size_t length);
 // Opens an error or status file: the file, its framed title with the date line and the
 // program title, their lines counted.
 FILE_DEF& open_report_file(Synthor& s, std::string_view name, std::string_view title);
