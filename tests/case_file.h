@@ -10,6 +10,11 @@
 //                                steady, input, unmap, fail-open, fail-close, fail-seek,
 //                                fail-write (name, bytes), fail-alloc, writes-use-space
 //   %% set input nosuch;1        one console line for each "set input", in order
+//   %% set erase C:\WORK\T.TBL C:\WORK\A.DAT
+//                                T.TBL is removed when A.DAT is first opened
+//   %% rewrite C:\WORK\T.TBL C:\WORK\A.DAT
+//                                T.TBL gets the block's content when A.DAT is first opened
+//                                (full names, as the program holds them)
 //   %% args DEF.DEF              the arguments (default: the first file); "%% args" for none
 //   %% stdout                    expected standard output
 //   %% stderr                    expected standard error, byte for byte
@@ -19,6 +24,9 @@
 //                                their last state); for cases not about that sequence
 //   %% output C:\WORK\OUT.DAT    expected content of a file after the run
 //   %% events                    expected file events of the host (opened, created, closed)
+//   %% messages                  expected error summary on standard error: the text of its
+//                                title block, then each row of its box without the frame
+//                                and without the blanks that fill the row up
 //   %% exit 2
 //
 // A case has at most one stderr block. Block contents are rendered text (see render.h);
@@ -30,7 +38,8 @@
 namespace synthor::testing {
 
 struct Block {
-  std::string kind;  // case, file, set, args, stdout, stderr, output, events, exit
+  // case, file, set, rewrite, args, stdout, stderr, output, events, messages, exit
+  std::string kind;
   std::string argument;
   std::vector<std::string> lines;
   bool has_content() const;

@@ -55,9 +55,45 @@ void apply_setting(TestHost& host, const std::string& setting) {
     host.set_writes_use_space(true);
   } else if (key == "fail-alloc") {
     host.fail_allocation(parts.at(0), parts.size() > 1 ? std::stoi(parts[1]) : 1);
+  } else if (key == "erase") {
+    std::string target = parts.at(0);
+    host.on_open(parts.at(1), [&host, target] { host.erase_file(target); });
   } else {
     throw std::runtime_error("unknown setting: " + key);
   }
+}
+
+// "%% rewrite TARGET TRIGGER": the target gets the block's content when the trigger opens.
+void apply_rewrite(TestHost& host, const Block& block) {
+  std::vector<std::string> names = words(block.argument);
+  std::string target = names.at(0);
+  std::string content = unrender(expand_repeats(block.text()));
+  host.on_open(names.at(1), [&host, target, content] { host.write_file(target, content); });
+}
+
+// The error summary in console bytes: the text of its title block, then each row of its box
+// without the frame and the blanks that fill it up, one a line. Empty without a summary.
+std::string error_summary(std::string_view bytes) {
+  size_t title = bytes.rfind("Error Occurred (level ");
+  if (title == std::string_view::npos) return "";
+  size_t line_start = bytes.rfind('\n', title) + 1;
+  size_t line_end = std::min(bytes.find('\n', title), bytes.size());
+  std::string_view heading = bytes.substr(line_start, line_end - line_start);
+  const char frame[] = "\xDB ";
+  heading.remove_prefix(std::min(heading.find_first_not_of(frame), heading.size()));
+  heading = heading.substr(0, heading.find_last_not_of(frame) + 1);
+  std::string out = std::string(heading) + "\n";
+  size_t at = bytes.find("\n\xDA", line_end);
+  if (at == std::string_view::npos) return render(out);
+  at = bytes.find('\n', at + 1);
+  while (at != std::string_view::npos && at + 1 < bytes.size() && bytes[at + 1] == '\xB3') {
+    size_t end = std::min(bytes.find('\n', at + 1), bytes.size());
+    std::string_view row = bytes.substr(at + 1, end - at - 1);
+    row = row.substr(std::min<size_t>(2, row.size()), 75);
+    out += std::string(row.substr(0, row.find_last_not_of(' ') + 1)) + "\n";
+    at = end < bytes.size() ? end : std::string_view::npos;
+  }
+  return render(out);
 }
 
 }  // namespace
@@ -73,6 +109,8 @@ CaseResult run_case(const Case& c) {
     } else if (block.kind == "file") {
       host.write_file(block.argument, unrender(expand_repeats(block.text())));
       if (first_file.empty()) first_file = block.argument;
+    } else if (block.kind == "rewrite") {
+      apply_rewrite(host, block);
     } else if (block.kind == "args") {
       args_given = true;
       for (const std::string& word : words(expand_repeats(block.argument))) args.push_back(word);
@@ -85,6 +123,7 @@ CaseResult run_case(const Case& c) {
   result.standard_output = render(host.captured_output());
   result.standard_error = render(host.captured_error());
   result.standard_error_collapsed = render(collapse_overwritten(host.captured_error()));
+  result.messages = error_summary(host.captured_error());
   for (const Block& block : c.blocks) {
     if (block.kind != "output") continue;
     std::optional<std::string> content = host.file_content(block.argument);
@@ -101,18 +140,26 @@ std::string actual_text(const Block& block, const CaseResult& result) {
   }
   if (block.kind == "output") return result.outputs.at(block.argument);
   if (block.kind == "events") return result.events;
+  if (block.kind == "messages") return result.messages;
   if (block.kind == "exit") return std::to_string(result.exit_code);
   throw std::runtime_error("no result for a block of kind " + block.kind);
 }
+
+namespace {
+
+bool input_block(const Block& block) {
+  return block.kind == "file" || block.kind == "set" || block.kind == "args" ||
+         block.kind == "rewrite";
+}
+
+}  // namespace
 
 int update_case(Case& c, const CaseResult& result) {
   const std::vector<Block> before = c.blocks;
   const Block* old_stderr = c.find("stderr");
   std::vector<Block> blocks;
   for (const Block& block : before) {
-    if (block.kind == "file" || block.kind == "set" || block.kind == "args") {
-      blocks.push_back(block);
-    }
+    if (input_block(block)) blocks.push_back(block);
   }
   auto expected = [&](const std::string& kind, const std::string& argument) {
     Block block{kind, argument, {}};
@@ -122,6 +169,7 @@ int update_case(Case& c, const CaseResult& result) {
   // A case without a stderr block is not about the console and gains none.
   expected("stdout", "");
   if (old_stderr != nullptr) expected("stderr", old_stderr->argument);
+  if (c.find("messages") != nullptr) expected("messages", "");
   for (const Block& block : before) {
     if (block.kind == "output") expected("output", block.argument);
   }
@@ -130,7 +178,7 @@ int update_case(Case& c, const CaseResult& result) {
 
   int changed = 0;
   for (const Block& block : blocks) {
-    if (block.kind == "file" || block.kind == "set" || block.kind == "args") continue;
+    if (input_block(block)) continue;
     auto same = std::find_if(before.begin(), before.end(), [&](const Block& old) {
       return old.kind == block.kind && (block.kind == "exit" || old.argument == block.argument);
     });

@@ -11,6 +11,7 @@ struct CaseResult {
   std::string standard_output;  // rendered
   std::string standard_error;   // rendered
   std::string standard_error_collapsed;  // rendered, overwritten runs removed
+  std::string messages;  // the error summary on standard error: title and rows, rendered
   std::map<std::string, std::string> outputs;  // rendered content by the names asked for
   std::string events;
   int exit_code = 0;

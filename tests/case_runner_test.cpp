@@ -49,5 +49,43 @@ TEST(UpdateCaseTest, AddsTheStandardOutputAndExitBlocksButNoStandardError) {
   EXPECT_EQ("1", c.blocks[2].argument);
 }
 
+
+TEST(RunCaseTest, MessagesAreTheTitleAndRowsOfTheErrorSummary) {
+  Case c{"a case",
+         1,
+         {block("file", "DEF.DEF", "SYNTHOR VERSION 1.01\n@CHOICE, x, a\n"),
+          block("messages", "", "")}};
+  CaseResult result = run_case(c);
+  EXPECT_EQ(1, result.exit_code);
+  EXPECT_EQ(
+      "Error Occurred (level 1) Load Definitions\n"
+      "@CHOICE must have at least two values\n"
+      "\n"
+      "\n"
+      "Syntax error in definition file\n"
+      "File Name  : C:\\WORK\\DEF.DEF\n"
+      "Line Number: 2\n"
+      "\n"
+      "Syntax: @CHOICE, name, value; value [; value ...]\n"
+      "Input : @CHOICE,X,A\n"
+      "-------------------^\n",
+      result.messages);
+
+  Case success{"a case", 1, {block("file", "DEF.DEF", "SYNTHOR VERSION 1.01\n")}};
+  EXPECT_EQ("", run_case(success).messages);
+}
+
+TEST(RunCaseTest, ARewriteChangesAFileWhenAnotherOneOpens) {
+  Case c{"a case",
+         1,
+         {block("file", "DEF.DEF", "SYNTHOR VERSION 1.01\n@INCLUDE FILE, INC.DEF\n"),
+          block("file", "INC.DEF", "SYNTHOR VERSION 1.01\n@CHOICE, x, a\n"),
+          block("rewrite", "C:\\WORK\\INC.DEF C:\\WORK\\INC.DEF",
+                "SYNTHOR VERSION 1.01\n@CHOICE, x, a; b\n"),
+          block("set", "erase C:\\WORK\\DEF.DEF C:\\WORK\\INC.DEF", "")}};
+  CaseResult result = run_case(c);
+  EXPECT_EQ(0, result.exit_code) << result.messages;
+}
+
 }  // namespace
 }  // namespace synthor::testing

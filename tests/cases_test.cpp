@@ -126,6 +126,8 @@ TEST_P(WholeProgram, GivesExpectedConsoleFilesAndExitCode) {
           << (block.argument == "collapsed" ? "standard error, collapsed" : "standard error");
     } else if (block.kind == "output") {
       EXPECT_EQ(block.text(), actual_text(block, result)) << block.argument;
+    } else if (block.kind == "messages") {
+      EXPECT_EQ(block.text(), actual_text(block, result)) << "error summary";
     } else if (block.kind == "events") {
       EXPECT_EQ(block.text(), actual_text(block, result)) << "file events";
     } else if (block.kind == "exit") {

@@ -11,6 +11,7 @@ namespace {
 constexpr std::string_view kDigitAlphabet = "0123456789ABCDEF";
 constexpr std::string_view kLetterAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr int kMaxDigits = 256;
+constexpr const char* kRoutine = "numeric_text";
 
 // The digits of the value in the base, written backwards so that they end at `end` (a
 // constant base divides by multiplication); returns their count. A 32-bit value has at most
@@ -54,7 +55,7 @@ bool numeric_text(Synthor& s, int32_t value, char type, char fill, int32_t width
       return false;
   }
   if (digits.size() < base) {
-    internal_error(s, "numeric_text");
+    internal_error(s, kRoutine);
     add_error(s, "BASE (%d) larger than VALUES (%d)", static_cast<int>(base),
               static_cast<int>(digits.size()));
     end_run(s, kLevelInternal);
@@ -82,7 +83,7 @@ bool numeric_text(Synthor& s, int32_t value, char type, char fill, int32_t width
       break;
   }
   if (count > kMaxDigits) {
-    internal_error(s, "numeric_text");
+    internal_error(s, kRoutine);
     add_error(s, "Index (%d) exceeded Buffer length", count);
     end_run(s, kLevelRuntime);
   }

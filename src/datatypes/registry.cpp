@@ -153,9 +153,8 @@ void field_data_syntax(Synthor& s, FieldSpec& spec) {
   if (get_args(s, "", spec.text, pieces, '+') < 0) return;
 
   for (Argument& piece : pieces) {
-    if (allocation_refused(s, "field_data_syntax()")) {
-      out_of_memory(s, "field_data_syntax()", sizeof(SpecElement));
-    }
+    constexpr const char* kRecord = "field_data_syntax()";
+    if (allocation_refused(s, kRecord)) out_of_memory(s, kRecord, sizeof(SpecElement));
     spec.elements.emplace_back();
     SpecElement& element = spec.elements.back();
     std::string& text = piece.text;

@@ -8,6 +8,7 @@
 #include "language/macros.h"
 #include "language/text.h"
 #include "lists/table_files.h"
+#include "report/print.h"
 #include "run/errors.h"
 #include "run/synthor.h"
 #include "run/tracked_files.h"
@@ -74,7 +75,7 @@ std::unique_ptr<ElementParams> parse_table(Synthor& s, std::string_view params) 
   if (parsed->count < 1) return refuse(s, "Cannot have a TABLE Sequence that is less that 1");
   parsed->table = find_table(s, args[1].text);
   if (parsed->table == nullptr) {
-    return refuse(s, "Cannot find TABLE name: " + args[1].text);
+    return refuse(s, format("Cannot find TABLE name: %s", args[1].text.c_str()));
   }
   return parsed;
 }

@@ -119,6 +119,8 @@ std::optional<std::string> TestHost::file_content(const std::string& name) const
   return text.str();
 }
 
+void TestHost::erase_file(const std::string& name) { std::filesystem::remove(posix_path(name)); }
+
 bool TestHost::read_console_line(std::string& line) {
   if (input_.empty()) return false;
   line = input_.front();
@@ -151,6 +153,12 @@ std::unique_ptr<Stream> TestHost::open_file(const std::string& full_name,
                                             const std::string& mode) {
   bool reading = !mode.empty() && mode[0] == 'r';
   record((reading ? "open r " : "create ") + full_name);
+  auto hook = on_open_.find(full_name);
+  if (hook != on_open_.end()) {
+    std::function<void()> action = std::move(hook->second);
+    on_open_.erase(hook);
+    action();
+  }
   auto failing = fail_open_.find(full_name);
   if (failing != fail_open_.end()) {
     int& nth = failing->second;

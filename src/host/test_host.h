@@ -2,6 +2,7 @@
 // A recording host for tests: every drive letter is a folder under one temporary directory,
 // the clock stands still, the console is captured, and failures can be injected.
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -53,6 +54,13 @@ class TestHost : public Host {
   }
   // The n-th allocation (from 1) of the given kind fails.
   void fail_allocation(std::string kind, int nth = 1) { fail_allocation_[std::move(kind)] = nth; }
+  // Runs `action` once, just before the first open of the file (for reading or writing), so
+  // that a file the run holds open can change between two steps of the run.
+  void on_open(const std::string& full_name, std::function<void()> action) {
+    on_open_[full_name] = std::move(action);
+  }
+  // Removes a file behind the program's back; a stream open on it reads on.
+  void erase_file(const std::string& name);
 
   // --- What happened --------------------------------------------------------------------
   const std::string& captured_output() const { return out_text_; }
@@ -112,6 +120,7 @@ class TestHost : public Host {
   std::map<std::string, uint64_t> fail_write_;
   bool writes_use_space_ = false;
   std::map<std::string, int, std::less<>> fail_allocation_;
+  std::map<std::string, std::function<void()>> on_open_;
   std::vector<std::string> events_;
 };
 

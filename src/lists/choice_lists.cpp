@@ -16,11 +16,15 @@ constexpr const char* kChoiceSyntax = "@CHOICE, name, value; value [; value ...]
 constexpr int32_t kChoiceNameLevel = 16;
 constexpr int32_t kChoiceValueLevel = 32;
 
+void print_choice_name(Synthor& s, const CHOICE_DEF& choice) {
+  status_print(s, 1, "Choice name: \"%s\"\n", choice.name.c_str());
+}
+
 // The load listing: the list's name, its number of values and each value numbered from 1.
 void print_choice_contents(Synthor& s, const CHOICE_DEF& choice) {
   std::string rule = repeat_char(s, '-', kScreenWidth);
   status_print(s, 1, "%s\n", rule.c_str());
-  status_print(s, 1, "Choice name: \"%s\"\n", choice.name.c_str());
+  print_choice_name(s, choice);
   status_print(s, 1, "Entries    : %6s\n",
                comma_number(static_cast<uint32_t>(choice.value_count)).c_str());
   status_print(s, 2, "Choice Contents\n\n");
@@ -62,8 +66,7 @@ void choice_command(Synthor& s, const std::string& command) {
   choice.name = copy_text(s, name);
   check_name(s, choice.name);
 
-  bool name_trace = trace_wanted(s, kValueList, kChoiceNameLevel);
-  if (name_trace) status_print(s, 1, "Choice name: \"%s\"\n", choice.name.c_str());
+  if (trace_wanted(s, kValueList, kChoiceNameLevel)) print_choice_name(s, choice);
 
   std::string piece;
   for (size_t at = 0; at < rest.size();) {

@@ -46,12 +46,16 @@ void list_counter(Synthor& s, const COUNT_DEF& counter) {
   status_print(s, 1, "         Max: %9s\n", signed_number(counter.maximum).c_str());
 }
 
+void list_counter_element(Synthor& s, int number, const COUNTSET_VAL_DEF& element) {
+  status_print(s, 1, "    %3d) Counter: %s\n", number, element.text.c_str());
+}
+
 void list_countset(Synthor& s, const COUNTSET_DEF& set) {
   status_print(s, 1, "Counter Set Name: %s\n", set.name.c_str());
   status_print(s, 1, "   Process Order\n");
   int number = 0;
   for (size_t index : set.process_order) {
-    status_print(s, 1, "    %3d) Counter: %s\n", ++number, set.elements[index].text.c_str());
+    list_counter_element(s, ++number, set.elements[index]);
   }
   status_print(s, 1, "    Output Order\n");
   number = 0;
@@ -59,15 +63,14 @@ void list_countset(Synthor& s, const COUNTSET_DEF& set) {
     if (element.kind == 'T') {
       status_print(s, 1, "    %3d)    Text: \"%s\"\n", ++number, element.text.c_str());
     } else {
-      status_print(s, 1, "    %3d) Counter: %s\n", ++number, element.text.c_str());
+      list_counter_element(s, ++number, element);
     }
   }
 }
 
 COUNTSET_VAL_DEF& add_element(Synthor& s, COUNTSET_DEF& set, char kind, std::string text) {
-  if (allocation_refused(s, "COUNTSET_VAL_DEF")) {
-    out_of_memory(s, "COUNTSET_VAL_DEF", sizeof(COUNTSET_VAL_DEF));
-  }
+  constexpr const char* kRecord = "COUNTSET_VAL_DEF";
+  if (allocation_refused(s, kRecord)) out_of_memory(s, kRecord, sizeof(COUNTSET_VAL_DEF));
   set.elements.push_back(COUNTSET_VAL_DEF{kind, std::move(text), nullptr});
   return set.elements.back();
 }

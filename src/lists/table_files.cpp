@@ -28,12 +28,22 @@ struct Loading {
   bool name_set = false;  // by a @TABLE NAME line of this file
 };
 
+// The file and table name lines of the load listing and of the duplicate notice.
+void print_table_names(Synthor& s, const FILE_DEF& file, const std::string& name) {
+  status_print(s, 1, "File name : \"%s\"\n", file.name.c_str());
+  status_print(s, 1, "Table name: \"%s\"\n", name.c_str());
+}
+
+// A header line, or the line that ended the header, on the status channel.
+void trace_header_line(Synthor& s, const std::string& line) {
+  if (trace_wanted(s, kFileName, kResultLine)) status_print(s, 1, ">>>>>>> %s\n", line.c_str());
+}
+
 // Removes the table being loaded, the last of the list, and closes its file.
 void drop_duplicate(Synthor& s, Loading& load, const std::string& name) {
   std::string stars = repeat_char(s, '*', kScreenWidth);
   status_print(s, 1, "%s\n", stars.c_str());
-  status_print(s, 1, "File name : \"%s\"\n", load.file.name.c_str());
-  status_print(s, 1, "Table name: \"%s\"\n", name.c_str());
+  print_table_names(s, load.file, name);
   status_print(s, 1, "Table name already Loaded - Not Loading Again\n");
   status_print(s, 1, "%s\n", stars.c_str());
   FILE_DEF& file = load.file;
@@ -85,9 +95,7 @@ bool load_header(Synthor& s, Loading& load) {
     last = read_table_header_line(s, load.file);
     std::string line = s.run.command;
     bool content = !is_comment_line(line);
-    if (content && trace_wanted(s, kFileName, kResultLine)) {
-      status_print(s, 1, ">>>>>>> %s\n", line.c_str());
-    }
+    if (content) trace_header_line(s, line);
     if (last && !load.name_set) {
       if (!content || key_word(line) != "@TABLENAME") {
         s.errors.syntax_message = "Missing @TABLE NAME from table file";
@@ -138,9 +146,7 @@ void table_file_command(Synthor& s, const std::string& command) {
 
   Loading load{table, file, named};
   if (!load_header(s, load)) return;
-  if (trace_wanted(s, kFileName, kResultLine)) {
-    status_print(s, 1, ">>>>>>> %s\n", file.line_buffer.c_str());
-  }
+  trace_header_line(s, file.line_buffer);
 
   uint32_t count = 0;
   while (read_file(s, file)) {
@@ -156,8 +162,7 @@ void table_file_command(Synthor& s, const std::string& command) {
   if (trace_wanted(s, kValueList, kTableNameLevel)) {
     std::string rule = repeat_char(s, '-', kScreenWidth);
     status_print(s, 1, "%s\n", rule.c_str());
-    status_print(s, 1, "File name : \"%s\"\n", file.name.c_str());
-    status_print(s, 1, "Table name: \"%s\"\n", table.name.c_str());
+    print_table_names(s, file, table.name);
     status_print(s, 1, "Entries   : %s\n", comma_number(count).c_str());
     status_print(s, 1, "%s\n", rule.c_str());
   }
