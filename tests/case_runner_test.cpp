@@ -81,10 +81,27 @@ TEST(RunCaseTest, ARewriteChangesAFileWhenAnotherOneOpens) {
          {block("file", "DEF.DEF", "SYNTHOR VERSION 1.01\n@INCLUDE FILE, INC.DEF\n"),
           block("file", "INC.DEF", "SYNTHOR VERSION 1.01\n@CHOICE, x, a\n"),
           block("rewrite", "C:\\WORK\\INC.DEF C:\\WORK\\INC.DEF",
+                "SYNTHOR VERSION 1.01\n@CHOICE, x, a; b\n")}};
+  CaseResult result = run_case(c);
+  EXPECT_EQ(0, result.exit_code) << result.messages;
+}
+
+// Both actions on one trigger run: the include is rewritten and the paused file removed, so
+// the include loads and the paused file cannot be opened again.
+TEST(RunCaseTest, EveryActionOnOneTriggerRuns) {
+  Case c{"a case",
+         1,
+         {block("file", "DEF.DEF", "SYNTHOR VERSION 1.01\n@INCLUDE FILE, INC.DEF\n"),
+          block("file", "INC.DEF", "SYNTHOR VERSION 1.01\n@CHOICE, x, a\n"),
+          block("rewrite", "C:\\WORK\\INC.DEF C:\\WORK\\INC.DEF",
                 "SYNTHOR VERSION 1.01\n@CHOICE, x, a; b\n"),
           block("set", "erase C:\\WORK\\DEF.DEF C:\\WORK\\INC.DEF", "")}};
   CaseResult result = run_case(c);
-  EXPECT_EQ(0, result.exit_code) << result.messages;
+  EXPECT_EQ(2, result.exit_code);
+  EXPECT_EQ(
+      "Error Occurred (level 2) Runtime\n"
+      "Cannot open paused file 'C:\\WORK\\DEF.DEF' for READ (r)\n",
+      result.messages);
 }
 
 }  // namespace

@@ -155,9 +155,9 @@ std::unique_ptr<Stream> TestHost::open_file(const std::string& full_name,
   record((reading ? "open r " : "create ") + full_name);
   auto hook = on_open_.find(full_name);
   if (hook != on_open_.end()) {
-    std::function<void()> action = std::move(hook->second);
+    std::vector<std::function<void()>> actions = std::move(hook->second);
     on_open_.erase(hook);
-    action();
+    for (const std::function<void()>& action : actions) action();
   }
   auto failing = fail_open_.find(full_name);
   if (failing != fail_open_.end()) {

@@ -57,7 +57,7 @@ class TestHost : public Host {
   // Runs `action` once, just before the first open of the file (for reading or writing), so
   // that a file the run holds open can change between two steps of the run.
   void on_open(const std::string& full_name, std::function<void()> action) {
-    on_open_[full_name] = std::move(action);
+    on_open_[full_name].push_back(std::move(action));
   }
   // Removes a file behind the program's back; a stream open on it reads on.
   void erase_file(const std::string& name);
@@ -120,7 +120,7 @@ class TestHost : public Host {
   std::map<std::string, uint64_t> fail_write_;
   bool writes_use_space_ = false;
   std::map<std::string, int, std::less<>> fail_allocation_;
-  std::map<std::string, std::function<void()>> on_open_;
+  std::map<std::string, std::vector<std::function<void()>>> on_open_;
   std::vector<std::string> events_;
 };
 
