@@ -48,6 +48,10 @@ void write_files(TestHost& host, std::string_view input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   synthor::TestHost host;
+  // A small disk, so that a large record count ends at the free-space check instead of
+  // running past the time an input may take.
+  for (char drive = 'A'; drive <= 'Z'; ++drive) host.set_free_bytes(drive, 2u << 20);
+  host.set_writes_use_space(true);
   synthor::fuzz::write_files(host, synthor::fuzz::as_text(data, size));
   int exit_code = synthor::run_synthor(host, {"SYNTHOR", "DEF.DEF"});
   synthor::fuzz::check_run_ended(host, exit_code);

@@ -1,12 +1,16 @@
 #include "host/drive_fs.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace synthor {
@@ -94,6 +98,101 @@ class PosixStream : public Stream {
  private:
   FILE* file_;
   bool failed_ = false;
+};
+
+// A file opened for reading, with its own buffer: lines are cut from the buffer a run of bytes
+// at a time, and a seek to a place the buffer holds (a table going back to its first value)
+// moves within it instead of reading the file again, unless the file has changed since.
+class PosixReader : public Stream {
+ public:
+  explicit PosixReader(int fd) : fd_(fd), buffer_(kBufferSize) {}
+  ~PosixReader() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  void write(std::string_view) override {}
+  bool read_line(std::string& line, size_t max) override {
+    line.clear();
+    while (line.size() < max) {
+      if (at_ == end_ && !fill()) break;
+      size_t span = std::min(end_ - at_, max - line.size());
+      const char* start = buffer_.data() + at_;
+      size_t run = 0;
+      while (run < span && start[run] != '\n' && start[run] != '\r') ++run;
+      line.append(start, run);
+      at_ += run;
+      if (run == span) continue;
+      char c = buffer_[at_++];
+      if (c == '\r') {
+        if (at_ == end_) fill();
+        if (at_ < end_ && buffer_[at_] == '\n') {
+          ++at_;
+          c = '\n';
+        }
+      }
+      line += c;
+      if (c == '\n') break;
+    }
+    return !line.empty();
+  }
+  int64_t tell() override { return start_ + static_cast<int64_t>(at_); }
+  bool seek(int64_t position) override {
+    if (position >= start_ && position <= start_ + static_cast<int64_t>(end_) && unchanged()) {
+      at_ = static_cast<size_t>(position - start_);
+      return true;
+    }
+    if (position < 0 || ::lseek(fd_, position, SEEK_SET) != position) return false;
+    start_ = position;
+    at_ = end_ = 0;
+    return true;
+  }
+  bool close() override {
+    int fd = fd_;
+    fd_ = -1;
+    return fd >= 0 && ::close(fd) == 0;
+  }
+
+ private:
+  static constexpr size_t kBufferSize = 1 << 16;
+
+  // The next bytes of the file after those the buffer holds; false at the end or on failure.
+  bool fill() {
+    if (fd_ < 0) return false;
+    ssize_t got;
+    do {
+      got = ::read(fd_, buffer_.data(), buffer_.size());
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) return false;
+    filled_ = stamp();
+    start_ += static_cast<int64_t>(end_);
+    at_ = 0;
+    end_ = static_cast<size_t>(got);
+    return true;
+  }
+
+  // The size and modification time of the file, to tell whether the buffer still holds it.
+  struct Stamp {
+    int64_t size = -1;
+    int64_t seconds = 0;
+    int64_t nanoseconds = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  Stamp stamp() const {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return Stamp{};
+    return Stamp{static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
+                 static_cast<int64_t>(st.st_mtim.tv_nsec)};
+  }
+  bool unchanged() const {
+    Stamp now = stamp();
+    return now.size >= 0 && now == filled_;
+  }
+
+  int fd_;
+  Stamp filled_;
+  std::vector<char> buffer_;
+  int64_t start_ = 0;  // the file position of the buffer's first byte
+  size_t at_ = 0;
+  size_t end_ = 0;
 };
 
 }  // namespace
@@ -203,7 +302,12 @@ std::unique_ptr<Stream> open_posix_stream(const std::string& path, const std::st
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return nullptr;
   }
-  FILE* file = std::fopen(path.c_str(), reading ? "rb" : "wb");
+  if (reading) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    return std::make_unique<PosixReader>(fd);
+  }
+  FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return nullptr;
   return std::make_unique<PosixStream>(file);
 }

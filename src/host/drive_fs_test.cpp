@@ -182,6 +182,33 @@ TEST_F(DriveFileSystemTest, TellAndSeekReadAgain) {
   EXPECT_TRUE(in->close());
 }
 
+// Lines are read through a buffer of 64 KiB: a line and a CR LF pair may cross its end, and a
+// seek back to a place it no longer holds reads the file again.
+TEST_F(DriveFileSystemTest, ReadsAcrossTheBufferAndSeeksBackBeyondIt) {
+  std::string content;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 32767; ++i) content += "x\n";
+  content += "y\r\nlong " + std::string(200, 'z') + "\n";
+  make_file("c/Work/B.TXT", content);
+  std::unique_ptr<Stream> in = files_.open("C:\\WORK\\B.TXT", "r");
+  ASSERT_NE(in, nullptr);
+  std::string line;
+  for (int i = 0; i < 32767; ++i) ASSERT_TRUE(in->read_line(line, 255));
+  ASSERT_TRUE(in->read_line(line, 255));
+  EXPECT_EQ(line, "y\n");
+  EXPECT_EQ(in->tell(), 65537);
+  ASSERT_TRUE(in->read_line(line, 255));
+  EXPECT_EQ(line, "long " + std::string(200, 'z') + "\n");
+  EXPECT_FALSE(in->read_line(line, 255));
+  ASSERT_TRUE(in->seek(2));
+  ASSERT_TRUE(in->read_line(line, 255));
+  EXPECT_EQ(line, "x\n");
+  EXPECT_EQ(in->tell(), 4);
+  ASSERT_TRUE(in->seek(65534));
+  ASSERT_TRUE(in->read_line(line, 255));
+  EXPECT_EQ(line, "y\n");
+}
+
 struct ReadCase {
   const char* what;
   std::string content;
