@@ -1,7 +1,7 @@
-// Whole runs of the built program on generated definitions, timed from outside: records per
-// second, megabytes per second and peak memory of each run, the time per random key at three
-// sizes, and the limit of the machine: the same bytes written by a minimal loop with a large
-// stdio buffer.
+// Whole runs of the built program on the shop example and on generated definitions, timed
+// from outside: records per second, megabytes per second and peak memory of each run, the time
+// per random key at three sizes, and the limit of the machine: the same bytes written by a
+// minimal loop with a large stdio buffer.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -28,55 +28,38 @@ struct Result {
   double peak_mb = 0;
 };
 
-// The shop: customers with their orders and order lines, and products that every order line
-// refers to. About 11.5 records per customer.
-std::string shop(uint32_t customers, const char* type) {
-  std::ostringstream d;
-  d << "SYNTHOR VERSION 1.01\n"
-       "@RANDOMSEED, 20261222\n"
-       "@CHOICE, CREDIT, A; B; C; \"D-\"\n"
-       "@CHOICE, STATUS, OPEN; PAID; SHIPPED; RETURNED\n"
-       "@TABLE FILE, cities.tbl\n"
-       "@COUNT, PHONE, NUMBER, 1000, 1000, 9999\n"
-       "@DATABASE, PRODUCT, product.dat, "
-    << type
-    << ", REPLACE\n"
-       "@FIELD KEY, PROD_NO, 6, \"P\" + INTEGER;5;1;30000;N;Z\n"
-       "@FIELD DATA, TITLE, 100, 16, TEXT;16;ALPHA;M\n"
-       "@FIELD DATA, PRICE, 100, 7, INTEGER;4;1;9999;N;S + \".\" + INTEGER;2;0;99;N;Z\n"
-       "@DATABASE, CUSTOMER, customer.dat, "
-    << type
-    << ", REPLACE\n"
-       "@FIELD KEY, CUST_NO, 8, KEYCOUNT\n"
-       "@FIELD DATA, NAME, 100, 14, TEXT;14;NAME;M\n"
-       "@FIELD DATA, CITY, 100, 16, TABLE;;CITIES\n"
-       "@FIELD DATA, CREDIT, 100, 2, CHOICE;;CREDIT;R\n"
-       "@FIELD DATA, PHONE, 90, 12, \"+1-555-\" + COUNT;4;PHONE;N;Z;7\n"
-       "@FIELD DATA, SINCE, 100, 10, DATETIME;YMD;D-400\n"
-       "@DATABASE, ORDERS, orders.dat, "
-    << type
-    << ", REPLACE\n"
-       "@FIELD KEY, ORDER_NO, 9, KEYCOUNT\n"
-       "@FIELD PF-KEY, CUSTOMER, CUSTOMER;CUST_NO, 1, 5, 100\n"
-       "@FIELD DATA, ORDERED, 100, 10, DATETIME;YMD;M-2&D3\n"
-       "@FIELD DATA, STATUS, 100, 8, CHOICE;;STATUS;R\n"
-       "@FIELD DATA, DISCOUNT, 0, 3, INTEGER;2;1;30;N;S, DO;STATUS;VALUE;PAID;SHIPPED\n"
-       "@DATABASE, LINES, lines.dat, "
-    << type
-    << ", REPLACE\n"
-       "@FIELD KEY, LINE_NO, 10, KEYCOUNT\n"
-       "@FIELD PF-KEY, ORDER_NO, ORDERS;ORDER_NO, 1, 4, 100\n"
-       "@FIELD SF-KEY, PRODUCT, PRODUCT;PROD_NO\n"
-       "@FIELD DATA, QTY, 100, 3, INTEGER;3;1;120;N;S\n"
-       "@GENERATE, PRODUCT, 2000\n"
-       "@GENERATE, CUSTOMER, "
-    << customers << "\n";
-  return d.str();
+// The shop example of examples/shop, its customers scaled from 40 to `customers`: about
+// 11.5 records a customer (1 to 5 orders, each with 1 to 4 lines), and 25 products.
+constexpr uint32_t kShopCustomers = 440000;
+
+std::string read_text(const fs::path& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
-const char kCities[] =
-    "SYNTHOR VERSION 1.01\n@TABLE NAME, CITIES\n@VALUE\n\"New York\"\n\"Springfield\"\n"
-    "\"Rio de Janeiro\"\nOSLO\nHAMBURG\n\"Kuala Lumpur\"\nNAIROBI\n\"San Jose\"\n";
+// Writes the example's files into `folder`, with the scaled schema; returns the name of the
+// definition file of the output type.
+std::string write_shop(const fs::path& folder, uint32_t customers, bool fixed) {
+  const fs::path examples = fs::path(SYNTHOR_EXAMPLES_DIR) / "shop";
+  std::string schema = read_text(examples / "schema.def");
+  const std::string generate = "@GENERATE, CUSTOMER, 40";
+  size_t at = schema.find(generate);
+  if (at == std::string::npos) {
+    std::fprintf(stderr, "no \"%s\" in %s\n", generate.c_str(),
+                 (examples / "schema.def").c_str());
+    std::exit(1);
+  }
+  schema.replace(at, generate.size(), "@GENERATE, CUSTOMER, " + std::to_string(customers));
+  std::ofstream(folder / "schema.def", std::ios::binary) << schema;
+  fs::copy_file(examples / "cities.tbl", folder / "cities.tbl",
+                fs::copy_options::overwrite_existing);
+  std::string definition = fixed ? "shop_fixed.def" : "shop.def";
+  fs::copy_file(examples / definition, folder / definition,
+                fs::copy_options::overwrite_existing);
+  return definition;
+}
 
 // Unique random keys and one small field.
 std::string random_keys(uint32_t records) {
@@ -91,11 +74,8 @@ std::string random_keys(uint32_t records) {
   return d.str();
 }
 
+// One run of `definition` in `folder`, whose files are in place.
 Result run(const fs::path& folder, const std::string& definition) {
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  std::ofstream(folder / "def.def") << definition;
-  std::ofstream(folder / "cities.tbl") << kCities;
   auto start = std::chrono::steady_clock::now();
   pid_t pid = ::fork();
   if (pid == 0) {
@@ -104,7 +84,7 @@ Result run(const fs::path& folder, const std::string& definition) {
     int null = ::open("/dev/null", O_WRONLY);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(null, STDERR_FILENO);
-    ::execl(SYNTHOR_BINARY, SYNTHOR_BINARY, "def.def", static_cast<char*>(nullptr));
+    ::execl(SYNTHOR_BINARY, SYNTHOR_BINARY, definition.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   int status = 0;
@@ -120,7 +100,8 @@ Result run(const fs::path& folder, const std::string& definition) {
     std::exit(1);
   }
   for (const auto& entry : fs::directory_iterator(folder)) {
-    if (entry.path().extension() == ".DAT") result.bytes += entry.file_size();
+    std::string extension = entry.path().extension().string();
+    if (extension == ".DAT" || extension == ".dat") result.bytes += entry.file_size();
   }
   std::ifstream summary(folder / "summary.txt");
   std::string line;
@@ -162,22 +143,52 @@ double limit_mb_per_second(const fs::path& folder, uint64_t bytes) {
   return static_cast<double>(bytes) / 1e6 / seconds;
 }
 
+// A fresh folder.
+fs::path fresh(const fs::path& folder) {
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+// The shop in one output type, run `times` times; the fastest run counts, since the others
+// measured the machine's other work as well.
+Result best_shop_run(const fs::path& folder, bool fixed, int times) {
+  Result best;
+  for (int i = 0; i < times; ++i) {
+    std::string definition = write_shop(fresh(folder), kShopCustomers, fixed);
+    Result r = run(folder, definition);
+    if (i == 0 || r.seconds < best.seconds) best = r;
+  }
+  return best;
+}
+
+Result keys_run(const fs::path& folder, uint32_t records, int times) {
+  Result best;
+  for (int i = 0; i < times; ++i) {
+    std::ofstream(fresh(folder) / "keys.def") << random_keys(records);
+    Result r = run(folder, "keys.def");
+    if (i == 0 || r.seconds < best.seconds) best = r;
+  }
+  return best;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // "--write FOLDER" only writes the shop definition there, to run or profile it by hand.
+  // "--write FOLDER" only writes the scaled shop and the largest random key definition there,
+  // to run or profile them by hand.
   if (argc == 3 && std::string(argv[1]) == "--write") {
     fs::create_directories(argv[2]);
-    std::ofstream(fs::path(argv[2]) / "def.def") << shop(440000, "COMMA");
-    std::ofstream(fs::path(argv[2]) / "cities.tbl") << kCities;
+    write_shop(argv[2], kShopCustomers, false);
+    write_shop(argv[2], kShopCustomers, true);
     std::ofstream(fs::path(argv[2]) / "keys.def") << random_keys(1000000);
     return 0;
   }
   fs::path base = fs::temp_directory_path() / "synthor-runs";
-  std::printf("Whole runs of %s\n", SYNTHOR_BINARY);
-  Result comma = run(base / "shop-comma", shop(440000, "COMMA"));
+  std::printf("Whole runs of %s (each figure the fastest of 3 runs)\n", SYNTHOR_BINARY);
+  Result comma = best_shop_run(base / "shop-comma", false, 3);
   print("shop, COMMA", comma);
-  Result fixed = run(base / "shop-fixed", shop(440000, "FIXEDLENGTH"));
+  Result fixed = best_shop_run(base / "shop-fixed", true, 3);
   print("shop, FIXEDLENGTH", fixed);
   double limit = limit_mb_per_second(base, comma.bytes);
   double comma_rate = static_cast<double>(comma.bytes) / 1e6 / comma.seconds;
@@ -186,7 +197,7 @@ int main(int argc, char** argv) {
               "FIXEDLENGTH at %.0f%% of it\n",
               limit, 100 * comma_rate / limit, 100 * fixed_rate / limit);
   for (uint32_t records : {250000u, 500000u, 1000000u}) {
-    Result keys = run(base / "keys", random_keys(records));
+    Result keys = keys_run(base / "keys", records, 3);
     char name[48];
     std::snprintf(name, sizeof name, "random keys, %u", records);
     print(name, keys);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "generate/byte_copy.h"
 #include "host/host.h"
 
 namespace synthor {
@@ -27,7 +28,7 @@ class OutputBuffer final : public Stream {
 
   void append(std::string_view bytes) {
     if (bytes.size() <= kBlockSize - used_) {
-      std::memcpy(data_.get() + used_, bytes.data(), bytes.size());
+      copy_bytes(data_.get() + used_, bytes.data(), bytes.size());
       used_ += bytes.size();
     } else {
       append_blocks(bytes);
@@ -39,7 +40,7 @@ class OutputBuffer final : public Stream {
   }
   void fill(char c, size_t count) {
     if (count <= kBlockSize - used_) {
-      std::memset(data_.get() + used_, c, count);
+      fill_bytes(data_.get() + used_, c, count);
       used_ += count;
     } else {
       fill_blocks(c, count);

@@ -24,7 +24,7 @@ inline void comma_field(OutputBuffer& out, std::string_view text, bool first) {
   if (char* at = out.room(size)) {
     if (!first) *at++ = ',';
     *at++ = '"';
-    std::memcpy(at, value.data(), value.size());
+    copy_bytes(at, value.data(), value.size());
     at[value.size()] = '"';
     out.advance(size);
   } else {

@@ -137,12 +137,14 @@ class PosixReader : public Stream {
   int64_t tell() override { return start_ + static_cast<int64_t>(at_); }
   bool seek(int64_t position) override {
     if (position >= start_ && position <= start_ + static_cast<int64_t>(end_) && unchanged()) {
+      // The file is as it was when read, so an end found is still its end.
       at_ = static_cast<size_t>(position - start_);
       return true;
     }
     if (position < 0 || ::lseek(fd_, position, SEEK_SET) != position) return false;
     start_ = position;
     at_ = end_ = 0;
+    at_end_ = false;
     return true;
   }
   bool close() override {
@@ -155,13 +157,17 @@ class PosixReader : public Stream {
   static constexpr size_t kBufferSize = 1 << 16;
 
   // The next bytes of the file after those the buffer holds; false at the end or on failure.
+  // The end, once found, holds until the next seek.
   bool fill() {
-    if (fd_ < 0) return false;
+    if (fd_ < 0 || at_end_) return false;
     ssize_t got;
     do {
       got = ::read(fd_, buffer_.data(), buffer_.size());
     } while (got < 0 && errno == EINTR);
-    if (got <= 0) return false;
+    if (got <= 0) {
+      at_end_ = got == 0;
+      return false;
+    }
     filled_ = stamp();
     start_ += static_cast<int64_t>(end_);
     at_ = 0;
@@ -193,6 +199,7 @@ class PosixReader : public Stream {
   int64_t start_ = 0;  // the file position of the buffer's first byte
   size_t at_ = 0;
   size_t end_ = 0;
+  bool at_end_ = false;
 };
 
 }  // namespace

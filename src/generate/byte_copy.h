@@ -1,0 +1,48 @@
+#pragma once
+// Copies and fills of the few bytes a field holds. For a length it knows to be small the
+// compiler inlines string instructions (rep movs, rep stos) whose start-up costs more than
+// the copy; a few overlapping word moves do it in a handful of instructions.
+#include <cstdint>
+#include <cstring>
+
+namespace synthor {
+
+// Out of line, so that the compiler calls the library for them.
+void copy_long(char* to, const char* from, size_t count);
+void fill_long(char* to, char c, size_t count);
+
+inline void copy_bytes(char* to, const char* from, size_t count) {
+  if (count >= 16) {
+    if (count > 32) return copy_long(to, from, count);
+    std::memcpy(to, from, 16);
+    std::memcpy(to + count - 16, from + count - 16, 16);
+  } else if (count >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + count - 8, from + count - 8, 8);
+  } else if (count >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + count - 4, from + count - 4, 4);
+  } else if (count > 0) {
+    to[0] = from[0];
+    to[count / 2] = from[count / 2];
+    to[count - 1] = from[count - 1];
+  }
+}
+
+inline void fill_bytes(char* to, char c, size_t count) {
+  if (count > 32) return fill_long(to, c, count);
+  uint64_t word = 0x0101010101010101ull * static_cast<unsigned char>(c);
+  if (count >= 8) {
+    for (size_t at = 0; at + 8 < count; at += 8) std::memcpy(to + at, &word, 8);
+    std::memcpy(to + count - 8, &word, 8);
+  } else if (count >= 4) {
+    std::memcpy(to, &word, 4);
+    std::memcpy(to + count - 4, &word, 4);
+  } else if (count > 0) {
+    to[0] = c;
+    to[count / 2] = c;
+    to[count - 1] = c;
+  }
+}
+
+}  // namespace synthor
