@@ -50,6 +50,9 @@ struct Sequence {
   Values expected;
 };
 
+// The test's name shows the parameters (instead of the bytes of the row, padding and all).
+void PrintTo(const Sequence& row, std::ostream* out) { *out << '"' << row.params << '"'; }
+
 class TableSequence : public TableTypeTest, public ::testing::WithParamInterface<Sequence> {};
 
 TEST_P(TableSequence, ValuesComeInFileOrderEachTheCountOfTimesAndStartAgain) {

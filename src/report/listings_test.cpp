@@ -56,6 +56,9 @@ struct ListingCase {
   uint32_t lines;
 };
 
+// The test's name shows the listing (instead of the bytes of the row, padding and all).
+void PrintTo(const ListingCase& row, std::ostream* out) { *out << row.name; }
+
 class EveryListingTest : public ListingsTest, public ::testing::WithParamInterface<ListingCase> {};
 
 TEST_P(EveryListingTest, CountsEveryLineItWrites) {

@@ -108,6 +108,9 @@ struct ItemRow {
   std::vector<std::string> messages;
 };
 
+// The test's name shows the item (instead of the bytes of the row, padding and all).
+void PrintTo(const ItemRow& row, std::ostream* out) { *out << '"' << row.item << '"'; }
+
 class ClassifyValue : public SchemaTest, public ::testing::WithParamInterface<ItemRow> {};
 
 TEST_P(ClassifyValue, ReadsNumbersRangesAndTexts) {
