@@ -201,7 +201,10 @@ inline void append_capped(std::string& out, std::string_view text) {
 void specification_value(Synthor& s, FieldSpec& spec, int32_t length, std::string& out) {
   size_t limit = length < 0 ? 0 : std::min<size_t>(static_cast<size_t>(length), kMaxSpecValue);
   out.clear();
-  std::string& scratch = s.datatypes.scratch;
+  // A specification of one typed element (the most common kind) is worked straight into
+  // the value.
+  bool alone = spec.elements.size() == 1;
+  std::string& scratch = alone ? out : s.datatypes.scratch;
   for (SpecElement& element : spec.elements) {
     if (element.kind == kLiteral || element.params == nullptr) {
       append_capped(out, element.text);
@@ -211,9 +214,10 @@ void specification_value(Synthor& s, FieldSpec& spec, int32_t length, std::strin
     ++s.datatypes.use_counts[element.kind - 1];
     if (!type.work(s, *element.params, kValue, static_cast<int>(limit), scratch)) {
       report_failed_request(s, type);
+      if (alone) out.clear();
       continue;
     }
-    append_capped(out, scratch);
+    if (!alone) append_capped(out, scratch);
   }
   if (out.size() > limit) out.resize(limit);
 }
