@@ -153,8 +153,8 @@ void field_data_syntax(Synthor& s, FieldSpec& spec) {
   if (get_args(s, "", spec.text, pieces, '+') < 0) return;
 
   for (Argument& piece : pieces) {
-    constexpr const char* kRecord = "field_data_syntax()";
-    if (allocation_refused(s, kRecord)) out_of_memory(s, kRecord, sizeof(SpecElement));
+    const std::string record = labelled_record("field_data_syntax()", "VAL_DEF");
+    if (allocation_refused(s, record)) out_of_memory(s, record, sizeof(SpecElement));
     spec.elements.emplace_back();
     SpecElement& element = spec.elements.back();
     std::string& text = piece.text;

@@ -128,6 +128,13 @@ TEST_F(RegistryTest, LiteralsAndTheirSplit) {
   EXPECT_EQ(rows(), Rows{});
 }
 
+TEST_F(RegistryTest, AnElementThatCannotBeAllocatedIsNamed) {
+  host.fail_allocation("field_data_syntax() - VAL_DEF", 2);
+  EXPECT_EQ(2, ends([&] { parse("\"A\"+\"B\""); }));
+  std::string expected = "Tried to allocate field_data_syntax() - VAL_DEF (";
+  EXPECT_EQ(expected, s.errors.rows[3].substr(0, expected.size()));
+}
+
 TEST_F(RegistryTest, FaultsOfASpecificationEndTheLoad) {
   struct Case {
     std::string text;

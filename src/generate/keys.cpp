@@ -83,11 +83,14 @@ void make_key(Synthor& s, DB_DEF& db, std::string& out) {
 
 void key_data(Synthor& s, FIELD_DEF& key, std::string_view text) {
   if (key.keys == nullptr) return;
-  if (allocation_refused(s, "key_data")) out_of_memory(s, "key_data", text.size() + 1);
+  // A key entry is its text and the 8 bytes that mark its end.
+  const std::string kind = labelled_record("key_data", "DATA_DEF");
+  const size_t bytes = text.size() + sizeof(uint64_t);
+  if (allocation_refused(s, kind)) out_of_memory(s, kind, bytes);
   try {
     key.keys->add(text);
   } catch (const std::bad_alloc&) {
-    out_of_memory(s, "key_data", text.size() + 1);
+    out_of_memory(s, kind, bytes);
   }
 }
 

@@ -114,6 +114,15 @@ TEST_F(KeysTest, TheStoreTellsKeysApartByEveryCharacter) {
   EXPECT_EQ("A ", store.key(1));
 }
 
+TEST_F(KeysTest, AKeyEntryThatCannotBeAllocatedIsNamed) {
+  load_key(3, "KEYCOUNT");
+  host.fail_allocation("key_data - DATA_DEF");
+  EXPECT_EQ(2, ends([&] { key_data(s, key(), "1  "); }));
+  // The entry: the key text and the 8 bytes that mark its end.
+  EXPECT_EQ("Tried to allocate key_data - DATA_DEF (11)", s.errors.rows[3]);
+  EXPECT_EQ(0u, key().keys->size());
+}
+
 TEST_F(KeysTest, PickingFromOneKeyStillDraws) {
   load_key(3, "KEYCOUNT");
   uint32_t entry = 99;

@@ -50,9 +50,13 @@ std::string copy_text(Synthor& s, std::string_view text) {
   }
 }
 
+std::string labelled_record(std::string_view label, std::string_view record) {
+  return std::string(label) + " - " + std::string(record);
+}
+
 VAL_DEF& append_value(Synthor& s, ValueList& list, std::string_view label,
                       std::string_view text) {
-  std::string kind = std::string(label) + " - VAL_DEF";
+  std::string kind = labelled_record(label, "VAL_DEF");
   if (allocation_refused(s, kind)) out_of_memory(s, kind, sizeof(VAL_DEF));
   std::string copy = copy_text(s, text);
   try {

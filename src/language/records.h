@@ -37,5 +37,8 @@ std::string get_text_line(Synthor& s, size_t size, const char* text);
 std::string copy_text(Synthor& s, std::string_view text);
 // Appends a copy of the text at the end of the list; `label` names the list.
 VAL_DEF& append_value(Synthor& s, ValueList& list, std::string_view label, std::string_view text);
+// The name that an out-of-memory report gives a record made for a label, such as
+// "@CHOICE - VAL_DEF" or "key_data - DATA_DEF".
+std::string labelled_record(std::string_view label, std::string_view record);
 
 }  // namespace synthor

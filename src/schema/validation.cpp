@@ -85,7 +85,7 @@ bool starts_with(std::string_view text, std::string_view prefix) {
 }
 
 void parse_value_items(Synthor& s, FIELD_DEF& field, std::string_view items) {
-  const char* kind = "FIELD Condition - VAL_DEF";
+  const std::string kind = labelled_record("FIELD Condition", "VAL_DEF");
   for (std::string& text : split_items(s, items, ';')) {
     normalise_text(s, text, kNormaliseRemoveQuotes);
     if (allocation_refused(s, kind)) out_of_memory(s, kind, sizeof(ConditionItem));
