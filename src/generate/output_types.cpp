@@ -192,11 +192,16 @@ int32_t find_output_type(Synthor& s, std::string_view name) {
   end_run(s, kLevelLoad);
 }
 
-const char* output_type_text(Synthor& s, int32_t index) {
+// An index outside the table ends the run as an internal error.
+static void check_type_index(Synthor& s, int32_t index) {
   if (index < 0 || index >= kOutputTypeCount) {
     add_error(s, "Output type out of bounds (%d)", index);
     end_run(s, kLevelInternal);
   }
+}
+
+const char* output_type_text(Synthor& s, int32_t index) {
+  check_type_index(s, index);
   return kOutputTypes[index].description;
 }
 
@@ -210,10 +215,7 @@ void write_output(Synthor& s, int32_t type, FILE_DEF* output, int32_t width, int
     add_error(s, "Unknown Output action (%d)", request);
     end_run(s, kLevelInternal);
   }
-  if (type < 0 || type >= kOutputTypeCount) {
-    add_error(s, "Output type out of bounds (%d)", type);
-    end_run(s, kLevelInternal);
-  }
+  check_type_index(s, type);
   kOutputTypes[type].writer(s, output, field_text(width, text), request);
   if (request == kEndRecord) count_record(s);
 }
