@@ -47,5 +47,16 @@ TEST_F(TableFilesTest, TheCommandMayNameTheTableAsItsFileDoes) {
   EXPECT_EQ(std::string(), host.captured_output());
 }
 
+TEST_F(TableFilesTest, ATableThatCannotBeAllocatedIsNamed) {
+  host.fail_allocation("TABLE_DEF");
+  EXPECT_EQ(2, ends([&] {
+    load_table("SYNTHOR VERSION 1.01\n@TABLE NAME, A\n@VALUE\n1\n2\n", "@TABLEFILE,A.TBL");
+  }));
+  std::string expected = "Tried to allocate TABLE_DEF (";
+  ASSERT_GE(rows().size(), 4u);
+  EXPECT_EQ(expected, rows()[3].substr(0, expected.size()));
+  EXPECT_TRUE(s.lists.tables.empty());
+}
+
 }  // namespace
 }  // namespace synthor::testing

@@ -130,5 +130,14 @@ TEST_F(ExecutionOrderTest, OrderFailuresNameTheDatabaseAndField) {
   }
 }
 
+TEST_F(ExecutionOrderTest, AnOrderEntryThatCannotBeAllocatedIsNamed) {
+  host.fail_allocation("DB_ORDER_DEF");
+  EXPECT_EQ(2, load(database("CUSTOMER") + database("ORDERS", child_of("CUSTOMER")) +
+                    "@GENERATE, CUSTOMER, 1\n"));
+  std::string expected = "Tried to allocate DB_ORDER_DEF (";
+  ASSERT_GE(rows().size(), 4u);
+  EXPECT_EQ(expected, rows()[3].substr(0, expected.size()));
+}
+
 }  // namespace
 }  // namespace synthor::testing

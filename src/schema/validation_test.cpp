@@ -167,5 +167,18 @@ INSTANTIATE_TEST_SUITE_P(
                               {"Field condition Value range out of order", " Low value:          5",
                                "High value:          0"}}));
 
+// The record of a condition's value item that cannot be allocated is named by its label.
+TEST_F(ValidationTest, AConditionValueThatCannotBeAllocatedIsNamed) {
+  host.fail_allocation("FIELD Condition - VAL_DEF");
+  EXPECT_EQ(2, load("@DATABASE, A, A.DAT, COMMA, REPLACE\n"
+                    "@FIELD KEY, K, 4, KEYCOUNT\n"
+                    "@FIELD DATA, F, 100, 3, \"abc\"\n"
+                    "@FIELD DATA, V, 100, 1, \"X\", DO;F;VALUE;\"a\"\n"
+                    "@GENERATE, A, 1\n"));
+  std::string expected = "Tried to allocate FIELD Condition - VAL_DEF (";
+  ASSERT_GE(rows().size(), 4u);
+  EXPECT_EQ(expected, rows()[3].substr(0, expected.size()));
+}
+
 }  // namespace
 }  // namespace synthor::testing
