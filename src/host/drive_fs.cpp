@@ -102,16 +102,26 @@ class PosixStream : public Stream {
 
 // A file opened for reading, with its own buffer: lines are cut from the buffer a run of bytes
 // at a time, and a seek to a place the buffer holds (a table going back to its first value)
-// moves within it instead of reading the file again, unless the file has changed since.
+// moves within it instead of reading the file again, unless the file has changed since. The
+// first line read after the file system opened or removed another file checks the same, so
+// a file that changed while the run went on to other files is read anew from where it was.
 class PosixReader : public Stream {
  public:
-  explicit PosixReader(int fd) : fd_(fd), buffer_(kBufferSize) {}
+  PosixReader(int fd, std::shared_ptr<const uint64_t> operations)
+      : fd_(fd),
+        operations_(std::move(operations)),
+        seen_operations_(operations_ ? *operations_ : 0),
+        buffer_(kBufferSize) {}
   ~PosixReader() override {
     if (fd_ >= 0) ::close(fd_);
   }
   void write(std::string_view) override {}
   bool read_line(std::string& line, size_t max) override {
     line.clear();
+    if (operations_ && *operations_ != seen_operations_) {
+      seen_operations_ = *operations_;
+      if (!unchanged()) forget_buffer();
+    }
     while (line.size() < max) {
       if (at_ == end_ && !fill()) break;
       size_t span = std::min(end_ - at_, max - line.size());
@@ -156,6 +166,16 @@ class PosixReader : public Stream {
  private:
   static constexpr size_t kBufferSize = 1 << 16;
 
+  // Drops what the buffer holds (the file changed since it was read) and goes on reading the
+  // file from the same position, as a reader without a buffer would.
+  void forget_buffer() {
+    int64_t here = tell();
+    if (::lseek(fd_, here, SEEK_SET) != here) return;
+    start_ = here;
+    at_ = end_ = 0;
+    at_end_ = false;
+  }
+
   // The next bytes of the file after those the buffer holds; false at the end or on failure.
   // The end, once found, holds until the next seek.
   bool fill() {
@@ -194,6 +214,8 @@ class PosixReader : public Stream {
   }
 
   int fd_;
+  std::shared_ptr<const uint64_t> operations_;  // of the file system that opened the file
+  uint64_t seen_operations_;
   Stamp filled_;
   std::vector<char> buffer_;
   int64_t start_ = 0;  // the file position of the buffer's first byte
@@ -271,7 +293,8 @@ std::unique_ptr<Stream> DriveFileSystem::open(const std::string& full_name,
                                               const std::string& mode) const {
   std::optional<std::string> path = resolve(full_name);
   if (!path) return nullptr;
-  return open_posix_stream(*path, mode);
+  ++*operations_;
+  return open_posix_stream(*path, mode, operations_);
 }
 
 bool DriveFileSystem::exists(const std::string& full_name) const {
@@ -282,7 +305,9 @@ bool DriveFileSystem::exists(const std::string& full_name) const {
 
 bool DriveFileSystem::remove(const std::string& full_name) const {
   std::optional<std::string> path = resolve(full_name);
-  return path && ::unlink(path->c_str()) == 0;
+  if (!path) return false;
+  ++*operations_;
+  return ::unlink(path->c_str()) == 0;
 }
 
 std::optional<DiskFree> DriveFileSystem::free_space(const std::string& full_name) const {
@@ -303,7 +328,8 @@ std::optional<FileIdentity> DriveFileSystem::identity(const std::string& full_na
   return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
-std::unique_ptr<Stream> open_posix_stream(const std::string& path, const std::string& mode) {
+std::unique_ptr<Stream> open_posix_stream(const std::string& path, const std::string& mode,
+                                          std::shared_ptr<const uint64_t> operations) {
   bool reading = !mode.empty() && mode[0] == 'r';
   if (reading) {
     struct stat st;
@@ -312,7 +338,7 @@ std::unique_ptr<Stream> open_posix_stream(const std::string& path, const std::st
   if (reading) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    return std::make_unique<PosixReader>(fd);
+    return std::make_unique<PosixReader>(fd, std::move(operations));
   }
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return nullptr;

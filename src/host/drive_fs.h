@@ -5,6 +5,7 @@
 // matched without regard to case (an exact match wins). What does not exist keeps the
 // program's spelling, so a created file gets the upper-case name the program holds.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,11 @@ class DriveFileSystem {
   // a NUL byte.
   std::optional<std::string> resolve(const std::string& full_name) const;
 
+  // A file opened for reading keeps a buffer of what it read; after this file system has
+  // opened or removed another file, its next line read checks first whether the file changed
+  // since, and reads it again from the same place if so. So a table file changed between two
+  // steps of a run (loading, then making records) is read as it is now, while the lines read
+  // within one step cost no system call.
   std::unique_ptr<Stream> open(const std::string& full_name, const std::string& mode) const;
   bool exists(const std::string& full_name) const;
   bool remove(const std::string& full_name) const;
@@ -34,10 +40,14 @@ class DriveFileSystem {
  private:
   std::array<std::string, 26> folders_;
   std::string base_path_ = "C:\\";
+  // Opens and removes made so far; the readers opened here watch it.
+  std::shared_ptr<uint64_t> operations_ = std::make_shared<uint64_t>(0);
 };
 
-// A buffered file stream over stdio, opened as binary.
-std::unique_ptr<Stream> open_posix_stream(const std::string& path, const std::string& mode);
+// A buffered file stream over stdio, opened as binary. A reader given `operations` checks
+// whether its file changed whenever that count has moved since its last line.
+std::unique_ptr<Stream> open_posix_stream(const std::string& path, const std::string& mode,
+                                          std::shared_ptr<const uint64_t> operations = nullptr);
 
 // "/home/ann/work" as "C:\HOME\ANN\WORK".
 std::string posix_to_drive_form(const std::string& posix_path);

@@ -209,6 +209,33 @@ TEST_F(DriveFileSystemTest, ReadsAcrossTheBufferAndSeeksBackBeyondIt) {
   EXPECT_EQ(line, "y\n");
 }
 
+// A file rewritten while it is open for reading: once the file system has opened or removed
+// another file, the next line comes from the new content at the same position, as it would
+// without a buffer: here the rest of a longer file, or its end when it became shorter.
+TEST_F(DriveFileSystemTest, AFileChangedWhileItIsReadIsReadAnewAfterTheNextOpenOrRemove) {
+  make_file("c/Work/T.TXT", "AAAA\nBBBB\nCCCC\n");
+  std::unique_ptr<Stream> in = files_.open("C:\\WORK\\T.TXT", "r");
+  ASSERT_NE(in, nullptr);
+  std::string line;
+  ASSERT_TRUE(in->read_line(line, 255));
+  EXPECT_EQ(line, "AAAA\n");
+
+  make_file("c/Work/T.TXT", "XXXX\nYY\nZZ\nWW\n");
+  ASSERT_NE(files_.open("C:\\WORK\\ORDERS.DAT", "r"), nullptr);
+  ASSERT_TRUE(in->read_line(line, 255));
+  EXPECT_EQ(line, "YY\n");
+  EXPECT_EQ(in->tell(), 8);
+
+  make_file("c/Work/T.TXT", "Q\n");
+  make_file("c/Work/GONE.TXT", "");
+  ASSERT_TRUE(files_.remove("C:\\WORK\\GONE.TXT"));
+  EXPECT_FALSE(in->read_line(line, 255));
+  ASSERT_TRUE(in->seek(0));
+  ASSERT_TRUE(in->read_line(line, 255));
+  EXPECT_EQ(line, "Q\n");
+  EXPECT_FALSE(in->read_line(line, 255));
+}
+
 struct ReadCase {
   const char* what;
   std::string content;
