@@ -75,6 +75,8 @@ bool replace_pass(Synthor& s, std::string& text, bool end_on_fault, bool& fault)
     if (macro == nullptr) store_not_found(s, key);
     return macro;
   };
+  // Without a reference or a quote a pass has nothing to do.
+  if (text.find('<') == std::string::npos && text.find('"') == std::string::npos) return false;
   if (text == "<LINENUMBER>") {
     const MACRO_DEF* macro = lookup("LINENUMBER");
     if (macro == nullptr) return failed();
@@ -110,7 +112,14 @@ bool replace_pass(Synthor& s, std::string& text, bool end_on_fault, bool& fault)
       replaced = true;
       i = close;
     } else {
-      append(std::string_view(&c, 1));
+      // This character and the ordinary ones after it, up to the next that may matter.
+      size_t next = i + 1;
+      while (next < text.size() && text[next] != '\\' && text[next] != '"' &&
+             (quoted || text[next] != '<')) {
+        ++next;
+      }
+      append(std::string_view(text).substr(i, next - i));
+      i = next - 1;
     }
   }
   if (quoted) unbalanced_quotes(s);
