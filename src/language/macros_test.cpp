@@ -96,6 +96,8 @@ TEST_F(MacrosTest, ReplaceMacrosMakesOnePass) {
       {"<B>", "<A><A>", true},
       {"<N><N>", "250250", true},
       {"A>B", "A>B", false},
+      {"ab\\cd<N>ef", "ab\\cd250ef", true},          // a lone backslash is ordinary
+      {"x\"y<N>z\"<N>w", "x\"y<N>z\"250w", true},  // quoted runs keep their references
       {"<LINENUMBER>", "1,234", false},
       {"L<LINENUMBER>", "L1,234", true},
       {"", "", false},
