@@ -238,10 +238,29 @@ TEST_F(RegistryTest, EveryTypedValueCountsAsAUseOfItsType) {
 }
 
 TEST_F(RegistryTest, AFailedCheckShowsTheTypesSyntax) {
-  s.errors.syntax_message = "@FIELD DATA, kept";
-  EXPECT_EQ(ends([&] { parse("INTEGER;;1;9;X"); }), 1);
-  EXPECT_EQ(rows(), (Rows{"Unknown number type: X", " ", "Syntax error in definition file",
-                          "Syntax", "INTEGER ; [size] ; start ; end ; type [ ; S | Z ]"}));
+  const std::string heading = "Syntax error in definition file";
+  struct Row {
+    const char* spec;
+    Rows rows;
+  } table[] = {
+      // A check that fails shows the syntax without an input line...
+      {"INTEGER;;1;9;X",
+       {"Unknown number type: X", " ", heading, "Syntax",
+        "INTEGER ; [size] ; start ; end ; type [ ; S | Z ]"}},
+      {"PROJECT;0",
+       {"Project size cannot be less than one", " ", heading, "Syntax", "PROJECT [; size ]"}},
+      // ...an argument that is refused shows it with the element and a caret under the item.
+      {"TABLE;X;NOSUCH",
+       {"Expecting a NUMBER", " ", heading, "Syntax: TABLE ; [size] ; name [;#]",
+        "Input : TABLE;X;NOSUCH", "--------------^"}},
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.spec);
+    s.errors.rows = {};
+    s.errors.syntax_message = "@FIELD DATA, kept";
+    EXPECT_EQ(ends([&] { parse(row.spec); }), 1);
+    EXPECT_EQ(rows(), row.rows);
+  }
 }
 
 TEST_F(RegistryTest, StatisticsListEveryTypeWithItsUseCount) {
