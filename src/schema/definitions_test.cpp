@@ -1,5 +1,7 @@
 #include "schema/definitions.h"
 
+#include <algorithm>
+
 #include "schema_fixture.h"
 
 namespace synthor::testing {
@@ -155,6 +157,27 @@ TEST_F(DefinitionsTest, RecordsThatCannotBeAllocatedAreNamed) {
     EXPECT_EQ(2, ends([&] { parse_tree(s, nullptr, row.command); }));
     std::string expected = "Tried to allocate " + row.kind + " (";
     EXPECT_EQ(expected, s.errors.rows[3].substr(0, expected.size()));
+  }
+}
+
+// A command with too few arguments shows its own syntax.
+TEST_F(DefinitionsTest, FieldCommandsShowTheirSyntax) {
+  struct Row {
+    const char* command;
+    const char* syntax;
+  } table[] = {
+      {"@FIELDSF-KEY,S", "Syntax: @FIELD SF-KEY, name, DBname;Fname"},
+      // A row keeps 74 characters and marks the cut with 0xAF.
+      {"@FIELDDATA,D,100",
+       "Syntax: @FIELD DATA,name,%,size,type;parms[+type;parms][,SKIP|DO;name;cond\xAF"},
+  };
+  database_command(s, "@DATABASE,Z,Z.DAT,COMMA,QUIT");
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.command);
+    s.errors.rows = {};
+    EXPECT_EQ(1, ends([&] { parse_tree(s, nullptr, row.command); }));
+    std::vector<std::string> shown = rows();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), row.syntax), shown.end());
   }
 }
 
