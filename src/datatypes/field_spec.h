@@ -22,7 +22,7 @@ struct SpecElement {
 };
 
 struct FieldSpec {
-  std::string text;  // the specification as written (normalised)
+  std::string text;  // the field data specification as written (normalised)
   std::vector<SpecElement> elements;
 };
 

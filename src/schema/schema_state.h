@@ -64,7 +64,7 @@ struct FIELD_DEF {
   std::string cond_text;
   int32_t cond_type = 0;  // ConditionType
   ConditionOperands cond_values;
-  // KEY and DATA: the specification and its elements (a KEYCOUNT key has none);
+  // KEY and DATA: the field data specification and its elements (a KEYCOUNT key has none);
   // PF-KEY and SF-KEY: the link "DBname;Fname" as text, without elements.
   FieldSpec data_spec;
   // DATA: the value of the record being made, room for `size` characters made at load.
