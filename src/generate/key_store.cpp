@@ -1,5 +1,6 @@
 #include "generate/key_store.h"
 
+
 namespace synthor {
 
 KeyStore::KeyStore(bool indexed) : indexed_(indexed) {
@@ -28,15 +29,12 @@ void KeyStore::insert_index(uint32_t entry, uint64_t code) {
   slots_[slot] = slot_of(entry, code);
 }
 
-void KeyStore::grow_index() {
-  std::vector<uint64_t> old;
-  old.swap(slots_);
-  slots_.assign(old.size() * 2, 0);
-  for (uint64_t stored : old) {
-    if (stored == 0) continue;
-    uint32_t entry = static_cast<uint32_t>(stored) - 1;
-    insert_index(entry, hash(key(entry)));
-  }
+void KeyStore::grow_index(uint32_t indexed) {
+  // The keys are indexed again in the order they were made, so their texts are read one
+  // after the other instead of in the scattered order of the old slots.
+  size_t doubled = slots_.size() * 2;
+  slots_.assign(doubled, 0);
+  for (uint32_t entry = 0; entry < indexed; ++entry) insert_index(entry, hash(key(entry)));
 }
 
 uint32_t KeyStore::add(std::string_view key_text) {
@@ -45,7 +43,7 @@ uint32_t KeyStore::add(std::string_view key_text) {
   ends_.push_back(texts_.size());
   if (indexed_) {
     // At most half the slots in use keeps probe runs short.
-    if ((static_cast<size_t>(entry) + 1) * 2 > slots_.size()) grow_index();
+    if ((static_cast<size_t>(entry) + 1) * 2 > slots_.size()) grow_index(entry);
     insert_index(entry, hash(key_text));
   }
   return entry;

@@ -27,7 +27,8 @@ class KeyStore {
 
  private:
   static uint64_t hash(std::string_view key);
-  void grow_index();
+  // Doubles the index and indexes the first `indexed` entries again.
+  void grow_index(uint32_t indexed);
   void insert_index(uint32_t entry, uint64_t code);
 
   // A slot: the entry + 1 in the low half (0 for a free slot), the hash's high half above.

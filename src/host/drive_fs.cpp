@@ -10,7 +10,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace synthor {
@@ -45,6 +44,7 @@ std::optional<std::string> match_entry(const std::string& folder, const std::str
   return best;
 }
 
+// A file opened for writing, through stdio.
 class PosixStream : public Stream {
  public:
   explicit PosixStream(FILE* file) : file_(file) {
@@ -57,20 +57,8 @@ class PosixStream : public Stream {
     if (file_ == nullptr || failed_) return;
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
   }
-  bool read_line(std::string& line, size_t max) override {
-    line.clear();
-    int c = 0;
-    while (line.size() < max && (c = getc_unlocked(file_)) != EOF) {
-      if (c == '\r') {
-        int next = getc_unlocked(file_);
-        if (next == '\n') c = '\n';
-        else if (next != EOF) ungetc(next, file_);
-      }
-      line += static_cast<char>(c);
-      if (c == '\n') break;
-    }
-    return !line.empty();
-  }
+  // A file written is never read: reading goes through PosixReader.
+  bool read_line(std::string&, size_t) override { return false; }
   int64_t tell() override { return ftello(file_); }
   bool seek(int64_t position) override { return fseeko(file_, position, SEEK_SET) == 0; }
   bool close() override {

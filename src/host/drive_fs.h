@@ -44,8 +44,9 @@ class DriveFileSystem {
   std::shared_ptr<uint64_t> operations_ = std::make_shared<uint64_t>(0);
 };
 
-// A buffered file stream over stdio, opened as binary. A reader given `operations` checks
-// whether its file changed whenever that count has moved since its last line.
+// A file stream, opened as binary: a reader with a buffer of its own, a writer over stdio. A
+// reader given `operations` checks whether its file changed whenever that count has moved
+// since its last line.
 std::unique_ptr<Stream> open_posix_stream(const std::string& path, const std::string& mode,
                                           std::shared_ptr<const uint64_t> operations = nullptr);
 
