@@ -1,6 +1,5 @@
 #include "generate/key_store.h"
 
-
 namespace synthor {
 
 KeyStore::KeyStore(bool indexed) : indexed_(indexed) {
