@@ -84,7 +84,7 @@ void make_key(Synthor& s, DB_DEF& db, std::string& out) {
 void key_data(Synthor& s, FIELD_DEF& key, std::string_view text) {
   if (key.keys == nullptr) return;
   // A key entry is its text and the 8 bytes that mark its end.
-  const std::string kind = labelled_record("key_data", "DATA_DEF");
+  static const std::string kind = labelled_record("key_data", "DATA_DEF");
   const size_t bytes = text.size() + sizeof(uint64_t);
   if (allocation_refused(s, kind)) out_of_memory(s, kind, bytes);
   try {
