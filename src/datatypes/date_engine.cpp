@@ -89,26 +89,23 @@ char* write_y2(const DateTime& t, char* p) {
   char* end = write_y4(t, year);
   return std::copy(year + 2, end, p);
 }
+// Three pieces with a separator between them.
+using Piece = char* (*)(const DateTime&, char*);
+char* joined(const DateTime& t, char* p, char separator, Piece first, Piece second, Piece third) {
+  p = first(t, p);
+  *p++ = separator;
+  p = second(t, p);
+  *p++ = separator;
+  return third(t, p);
+}
 char* write_dmy(const DateTime& t, char* p) {
-  p = write_d0(t, p);
-  *p++ = '.';
-  p = write_m0(t, p);
-  *p++ = '.';
-  return write_y4(t, p);
+  return joined(t, p, '.', write_d0, write_m0, write_y4);
 }
 char* write_mdy(const DateTime& t, char* p) {
-  p = write_m0(t, p);
-  *p++ = '.';
-  p = write_d0(t, p);
-  *p++ = '.';
-  return write_y4(t, p);
+  return joined(t, p, '.', write_m0, write_d0, write_y4);
 }
 char* write_ymd(const DateTime& t, char* p) {
-  p = write_y4(t, p);
-  *p++ = '.';
-  p = write_m0(t, p);
-  *p++ = '.';
-  return write_d0(t, p);
+  return joined(t, p, '.', write_y4, write_m0, write_d0);
 }
 char* write_am(const DateTime& t, char* p) { return put_text(p, t.hour < 12 ? "AM" : "PM"); }
 char* write_h12(const DateTime& t, char* p) { return put_number(p, hour_12(t.hour), 2); }
@@ -116,20 +113,12 @@ char* write_h24(const DateTime& t, char* p) { return put_number(p, t.hour, 2); }
 char* write_min(const DateTime& t, char* p) { return put_number(p, t.minute, 2); }
 char* write_s(const DateTime& t, char* p) { return put_number(p, t.second, 2); }
 char* write_hms12(const DateTime& t, char* p) {
-  p = write_h12(t, p);
-  *p++ = ':';
-  p = write_min(t, p);
-  *p++ = ':';
-  p = write_s(t, p);
+  p = joined(t, p, ':', write_h12, write_min, write_s);
   *p++ = ' ';
   return write_am(t, p);
 }
 char* write_hms24(const DateTime& t, char* p) {
-  p = write_h24(t, p);
-  *p++ = ':';
-  p = write_min(t, p);
-  *p++ = ':';
-  return write_s(t, p);
+  return joined(t, p, ':', write_h24, write_min, write_s);
 }
 
 // Moves a field that runs from 0 to `top` by `count` single steps, a step past `top` going

@@ -153,7 +153,7 @@ void field_data_syntax(Synthor& s, FieldSpec& spec) {
   if (get_args(s, "", spec.text, pieces, '+') < 0) return;
 
   for (Argument& piece : pieces) {
-    const std::string record = labelled_record("field_data_syntax()", "VAL_DEF");
+    static const std::string record = labelled_record("field_data_syntax()", "VAL_DEF");
     if (allocation_refused(s, record)) out_of_memory(s, record, sizeof(SpecElement));
     spec.elements.emplace_back();
     SpecElement& element = spec.elements.back();
