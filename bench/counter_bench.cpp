@@ -7,10 +7,10 @@
 
 #include "datatypes/registry.h"
 #include "host/test_host.h"
-#include "language/text.h"
+#include "core/text.h"
 #include "lists/counters.h"
-#include "run/driver.h"
-#include "run/synthor.h"
+#include "app/driver.h"
+#include "core/context.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "datatypes/registry.h"
 #include "host/test_host.h"
 #include "lists/choice_lists.h"
-#include "run/synthor.h"
+#include "core/context.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "host/test_host.h"
-#include "language/text.h"
-#include "run/driver.h"
-#include "run/synthor.h"
+#include "core/text.h"
+#include "app/driver.h"
+#include "core/context.h"
 
 namespace {
 

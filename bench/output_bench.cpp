@@ -13,8 +13,8 @@
 #include "generate/output_files.h"
 #include "generate/output_types.h"
 #include "host/posix_host.h"
-#include "run/driver.h"
-#include "run/synthor.h"
+#include "app/driver.h"
+#include "core/context.h"
 #include "schema/schema_state.h"
 
 namespace {

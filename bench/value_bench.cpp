@@ -9,8 +9,8 @@
 
 #include "datatypes/registry.h"
 #include "host/test_host.h"
-#include "run/driver.h"
-#include "run/synthor.h"
+#include "app/driver.h"
+#include "core/context.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "run/driver.h"
+#include "app/driver.h"
 
 namespace synthor::fuzz {
 namespace {

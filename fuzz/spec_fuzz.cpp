@@ -6,11 +6,11 @@
 #include "datatypes/registry.h"
 #include "fuzz_support.h"
 #include "language/macros.h"
-#include "language/text.h"
-#include "run/driver.h"
-#include "run/run_ended.h"
-#include "run/synthor.h"
-#include "run/errors.h"
+#include "core/text.h"
+#include "app/driver.h"
+#include "core/run_ended.h"
+#include "core/context.h"
+#include "core/errors.h"
 
 namespace synthor::fuzz {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "run/driver.h"
+#include "app/driver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace synthor;

@@ -7,7 +7,7 @@
 
 #include "host/test_host.h"
 #include "render.h"
-#include "run/driver.h"
+#include "app/driver.h"
 
 namespace synthor::testing {
 namespace {

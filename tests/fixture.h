@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "host/test_host.h"
-#include "run/driver.h"
-#include "run/errors.h"
-#include "run/run_ended.h"
-#include "run/synthor.h"
+#include "app/driver.h"
+#include "core/errors.h"
+#include "core/run_ended.h"
+#include "core/context.h"
 
 namespace synthor::testing {
 

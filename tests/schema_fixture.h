@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "run/errors.h"
+#include "core/errors.h"
 #include "schema/definitions.h"
 #include "schema/execution_order.h"
 #include "schema/validation.h"

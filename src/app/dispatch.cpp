@@ -1,4 +1,4 @@
-#include "run/dispatch.h"
+#include "app/dispatch.h"
 
 #include "datatypes/date_commands.h"
 #include "language/macros.h"
@@ -7,8 +7,10 @@
 #include "lists/counters.h"
 #include "lists/table_files.h"
 #include "paths/data_path.h"
-#include "report/status.h"
-#include "run/errors.h"
+#include "core/status.h"
+#include "report/report_files.h"
+#include "report/status_settings.h"
+#include "core/errors.h"
 #include "schema/definitions.h"
 
 namespace synthor {

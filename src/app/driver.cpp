@@ -1,23 +1,27 @@
-#include "run/driver.h"
+#include "app/driver.h"
 
 #include "datatypes/registry.h"
 #include "generate/generator.h"
 #include "generate/output_types.h"
 #include "language/macros.h"
-#include "language/text.h"
+#include "core/text.h"
 #include "lists/counters.h"
 #include "paths/data_path.h"
-#include "report/format.h"
-#include "report/listings.h"
-#include "report/print.h"
-#include "report/status.h"
-#include "report/test_mode.h"
-#include "run/dispatch.h"
-#include "run/errors.h"
-#include "run/program_title.h"
-#include "run/run_ended.h"
-#include "run/synthor.h"
-#include "run/tracked_files.h"
+#include "core/format.h"
+#include "core/titles.h"
+#include "app/listings.h"
+#include "core/print.h"
+#include "core/status.h"
+#include "app/test_mode.h"
+#include "app/dispatch.h"
+#include "core/errors.h"
+#include "core/program_title.h"
+#include "core/run_ended.h"
+#include "core/context.h"
+#include "core/tracked_files.h"
+#include "core/file_use_report.h"
+#include "language/input_files.h"
+#include "paths/file_opening.h"
 #include "schema/execution_order.h"
 #include "schema/validation.h"
 
@@ -143,7 +147,7 @@ int run_synthor(Host& host, const std::vector<std::string>& args) {
 
 void load_parameters(Synthor& s, const std::string& name) {
   if (++s.run.include_depth > kMaxIncludeDepth) recursion_error(s, "load_parameters");
-  FILE_DEF& file = open_file(s, name, "r", [](Stream& stream) {
+  FILE_DEF& file = open_input_file(s, name, [](Stream& stream) {
     stream.close();
     return true;
   });
@@ -194,7 +198,7 @@ void include_file_command(Synthor& s, FILE_DEF* file, const std::string& command
   std::string name = command.size() > 13 ? command.substr(13) : std::string();
   pause_file(s, *file);
   load_parameters(s, name);
-  reopen_file(s, *file);
+  resume_input_file(s, *file);
 }
 
 void process_command(Synthor& s, FILE_DEF*, const std::string& command) {

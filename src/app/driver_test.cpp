@@ -1,8 +1,9 @@
-#include "run/driver.h"
+#include "app/driver.h"
+#include "paths/file_opening.h"
 
 #include "fixture.h"
 #include "language/macros.h"
-#include "run/tracked_files.h"
+#include "core/tracked_files.h"
 
 namespace synthor::testing {
 namespace {
@@ -15,7 +16,7 @@ class DriverTest : public SynthorTest {
 // Only table files can hand over a line that is no command; the report names the file.
 TEST_F(DriverTest, TextThatIsNoCommandIsReportedWithItsFile) {
   host.write_file("C:\\WORK\\T.DEF", "SYNTHOR VERSION 1.01\n");
-  open_file(s, "T.DEF", "r");
+  open_input_file(s, "T.DEF");
   EXPECT_EQ(1, ends([&] { get_key_word(s, "VALUE,1"); }));
   EXPECT_EQ((std::vector<std::string>{"1: C:\\WORK\\T.DEF", " ",
                                       "Input line does not contain a command:", "VALUE,1"}),

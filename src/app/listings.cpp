@@ -1,4 +1,4 @@
-#include "report/listings.h"
+#include "app/listings.h"
 
 #include <cstdarg>
 #include <string>
@@ -6,10 +6,11 @@
 #include "datatypes/registry.h"
 #include "generate/output_types.h"
 #include "paths/data_path.h"
-#include "report/format.h"
-#include "report/print.h"
-#include "report/status.h"
-#include "run/synthor.h"
+#include "core/format.h"
+#include "core/titles.h"
+#include "core/print.h"
+#include "core/status.h"
+#include "core/context.h"
 #include "schema/database_walk.h"
 
 namespace synthor {
@@ -27,7 +28,7 @@ void separator(Synthor& s) {
 }
 
 void list_choices(Synthor& s) {
-  status_title(s, "Choice List", 2, false);
+  status_title(s, "Choice List", 2);
   for (const auto& choice : s.lists.choices) {
     status_print(s, 1, "Choice name: \"%s\"\n", choice->name.c_str());
     status_print(s, 1, "Entries    : %6s\n", count_text(choice->value_count).c_str());
@@ -37,7 +38,7 @@ void list_choices(Synthor& s) {
 }
 
 void list_counters(Synthor& s) {
-  status_title(s, "Counter List", 2, false);
+  status_title(s, "Counter List", 2);
   for (const auto& counter : s.lists.counters) {
     status_print(s, 1, "Count name: \"%s\"\n", counter->name.c_str());
   }
@@ -49,7 +50,7 @@ void list_counters(Synthor& s) {
 }
 
 void list_tables(Synthor& s) {
-  status_title(s, "Table List", 2, false);
+  status_title(s, "Table List", 2);
   for (const auto& table : s.lists.tables) {
     status_print(s, 1, "File name : \"%s\"\n", table->file->name.c_str());
     status_print(s, 1, "Table name: \"%s\"\n", table->name.c_str());
@@ -149,7 +150,7 @@ const char* action_text(int32_t action) {
 }
 
 void list_database_detail(Synthor& s) {
-  status_title(s, "Data Base Detail List", 2, false);
+  status_title(s, "Data Base Detail List", 2);
   for (const auto& db : s.schema.databases) {
     status_print(s, 1, "Data Base Name: %s\n", db->name.c_str());
     status_print(s, 1, "      Generate: %s records\n", comma_number(db->generate_count).c_str());
@@ -197,7 +198,7 @@ void print_listings(Synthor& s) {
 
 void print_statistics(Synthor& s, FILE_DEF& channel) {
   channel.line_count +=
-      static_cast<uint32_t>(title_line(s, *channel.stream, "Data Base Statistics", 2, false));
+      static_cast<uint32_t>(title_line(s, *channel.stream, "Data Base Statistics", 2));
   walk_databases(s.schema, [&](const DB_DEF& db, int) {
     channel_print(channel, "Database : %s\n", db.name.c_str());
     channel_print(channel, "  Records: %s\n", count_text(db.record_count).c_str());

@@ -1,4 +1,4 @@
-#include "report/listings.h"
+#include "app/listings.h"
 
 #include <algorithm>
 

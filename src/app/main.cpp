@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "host/posix_host.h"
-#include "run/driver.h"
+#include "app/driver.h"
 
 int main(int argc, char** argv) {
   synthor::PosixHost host(argc > 0 ? argv[0] : "synthor");

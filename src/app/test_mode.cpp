@@ -1,4 +1,4 @@
-#include "report/test_mode.h"
+#include "app/test_mode.h"
 
 #include <algorithm>
 #include <string>
@@ -7,11 +7,12 @@
 #include "datatypes/registry.h"
 #include "host/cp437.h"
 #include "language/macros.h"
-#include "language/text.h"
-#include "report/format.h"
-#include "report/print.h"
-#include "run/errors.h"
-#include "run/synthor.h"
+#include "core/text.h"
+#include "core/format.h"
+#include "core/titles.h"
+#include "core/print.h"
+#include "core/errors.h"
+#include "core/context.h"
 
 namespace synthor {
 namespace {

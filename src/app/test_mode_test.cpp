@@ -1,5 +1,5 @@
 // The test configuration mode seen from the console and the status channel.
-#include "report/test_mode.h"
+#include "app/test_mode.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "fixture.h"
 #include "language/macros.h"
-#include "run/errors.h"
+#include "core/errors.h"
 
 namespace synthor {
 namespace {

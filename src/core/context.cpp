@@ -1,4 +1,4 @@
-#include "run/synthor.h"
+#include "core/context.h"
 
 namespace synthor {
 

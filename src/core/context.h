@@ -8,10 +8,10 @@
 #include "language/settings_state.h"
 #include "lists/list_state.h"
 #include "paths/path_state.h"
-#include "report/status_state.h"
-#include "run/error_state.h"
-#include "run/file_state.h"
-#include "run/run_state.h"
+#include "core/status_state.h"
+#include "core/error_state.h"
+#include "core/file_state.h"
+#include "core/run_state.h"
 #include "schema/schema_state.h"
 
 namespace synthor {

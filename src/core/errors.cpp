@@ -1,13 +1,15 @@
-#include "run/errors.h"
+#include "core/errors.h"
+#include "core/file_use_report.h"
 
 #include <algorithm>
 
 #include "host/cp437.h"
-#include "language/text.h"
-#include "report/format.h"
-#include "run/run_ended.h"
-#include "run/synthor.h"
-#include "run/tracked_files.h"
+#include "core/text.h"
+#include "core/format.h"
+#include "core/titles.h"
+#include "core/run_ended.h"
+#include "core/context.h"
+#include "core/tracked_files.h"
 
 namespace synthor {
 
@@ -139,7 +141,7 @@ namespace {
     channel->line_count += static_cast<uint32_t>(file_use_report(s, out));
   }
   std::string title = format("Error Occurred (level %d) %s", level, level_name(level));
-  channel->line_count += static_cast<uint32_t>(title_line(s, out, title, 7, false));
+  channel->line_count += static_cast<uint32_t>(title_line(s, out, title, 7));
 
   std::string rule = repeat_char(s, cp437::kHorizontal, 77);
   print(out, "%c%s%c\n", cp437::kTopLeft, rule.c_str(), cp437::kTopRight);
@@ -168,18 +170,6 @@ void end_run(Synthor& s, int level) {
   if (level != kLevelNone) error_summary(s, level);
   close_file(s, nullptr);
   throw RunEnded{kLevelNone};
-}
-
-void errorfile_command(Synthor& s, const std::string& command) {
-  std::string name = command.substr(argument_start(command));
-  if (s.errors.error_file_opened) close_file(s, s.files.message_channel);
-  if (name.empty()) {
-    s.errors.syntax_message = "@ERRORFILE, [drive] [path] filename";
-    syntax_error(s, "", 0);
-    return;
-  }
-  s.files.message_channel = &open_report_file(s, name, "**  E R R O R   F I L E  **");
-  s.errors.error_file_opened = true;
 }
 
 }  // namespace synthor

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "report/print.h"
-#include "run/error_state.h"
+#include "core/print.h"
+#include "core/error_state.h"
 
 namespace synthor {
 
@@ -34,8 +34,6 @@ void internal_error(Synthor& s, std::string_view function);
 [[noreturn]] void recursion_error(Synthor& s, std::string_view function);
 // Level 0 closes the files and ends a good run; levels 1 to 3 write the error summary first.
 [[noreturn]] void end_run(Synthor& s, int level);
-
-void errorfile_command(Synthor& s, const std::string& command);
 
 const char* level_name(int level);
 

@@ -1,5 +1,6 @@
 // The error message buffer, the standard report pieces and the summary that ends a run.
-#include "run/errors.h"
+#include "core/errors.h"
+#include "core/file_use_report.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "run/tracked_files.h"
+#include "core/tracked_files.h"
 
 namespace synthor {
 namespace {
@@ -226,7 +227,7 @@ class ErrorSummaryTest : public ErrorsTest {
  protected:
   void SetUp() override {
     start();
-    file = &open_file(s, "OUT.DAT", "w");
+    file = &open_tracked_file(s, "OUT.DAT", "C:\\WORK\\OUT.DAT", "w");
     before = host.captured_error().size();
   }
   std::string summary() const { return host.captured_error().substr(before); }
@@ -274,7 +275,7 @@ TEST_F(ErrorsTest, SummaryBoxShowsTheOverflowNoticeAsTwentiethRow) {
 // With an error file the report goes there, ending with a form feed; the console gets only
 // the level line, the file's name and the bell.
 TEST_F(ErrorSummaryTest, ErrorFileTakesTheReport) {
-  errorfile_command(s, "@ERRORFILE,ERRORS.TXT");
+  s.files.message_channel = &open_tracked_file(s, "ERRORS.TXT", "C:\\WORK\\ERRORS.TXT", "w");
   std::string name = s.files.message_channel->name;
   before = host.captured_error().size();
   add_error_message(s, "Cannot write");

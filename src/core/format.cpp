@@ -1,10 +1,8 @@
-#include "report/format.h"
+#include "core/format.h"
 
-#include "datatypes/registry.h"
+#include "core/print.h"
+#include "core/text.h"
 #include "host/cp437.h"
-#include "report/print.h"
-#include "run/errors.h"
-#include "run/synthor.h"
 
 namespace synthor {
 namespace {
@@ -29,12 +27,6 @@ constexpr TitleStyle kStyles[kTitleStyles] = {
     {kFullBlock, kFullBlock, kFullBlock, kFullBlock, kFullBlock, kFullBlock},
 };
 
-// The date line of a title: the run's date and time in the current formats.
-constexpr const char* kDateLineSpecification = "\"Created \"&DATE&\" at \"&TIME";
-constexpr int kDateLineLength = 73;
-
-bool is_white(char c) { return c == ' ' || (c >= 9 && c <= 13); }
-
 void centred_line(Stream& stream, char side, std::string_view text) {
   int length = static_cast<int>(text.size());
   int left = 39 - length / 2;
@@ -47,41 +39,30 @@ void centred_line(Stream& stream, char side, std::string_view text) {
 
 }  // namespace
 
-int title_line(Synthor& s, Stream& stream, std::string_view text, int style, bool date_line) {
+std::string title_fault(std::string_view text, int style) {
   int length = static_cast<int>(text.size());
   if (length > kMaxTitleLength) {
-    internal_error(s, "title_line");
-    add_error(s, "text too long (%d) max (%d)", length, kMaxTitleLength);
-    end_run(s, kLevelRuntime);
+    return format("text too long (%d) max (%d)", length, kMaxTitleLength);
   }
   if (style < 0 || style >= kTitleStyles) {
-    internal_error(s, "title_line");
-    add_error(s, "style (%d) out of bounds (0 - %d)", style, kTitleStyles - 1);
-    end_run(s, kLevelRuntime);
+    return format("style (%d) out of bounds (0 - %d)", style, kTitleStyles - 1);
   }
+  return std::string();
+}
+
+int draw_title(Stream& stream, std::string_view text, int style, std::string_view date_line) {
   const TitleStyle& frame = kStyles[style];
-  std::string run = repeat_char(s, frame.horizontal, kMaxTitleLength);
+  std::string run(kMaxTitleLength, frame.horizontal);
   print(stream, "\n%c%s%c\n", frame.top_left, run.c_str(), frame.top_right);
   centred_line(stream, frame.side, text);
-  if (date_line) {
-    std::string created = created_text(s);
-    centred_line(stream, frame.side, created);
-  }
+  if (!date_line.empty()) centred_line(stream, frame.side, date_line);
   print(stream, "%c%s%c\n", frame.bottom_left, run.c_str(), frame.bottom_right);
-  return date_line ? 5 : 4;
+  return date_line.empty() ? 4 : 5;
 }
 
-void status_title(Synthor& s, std::string_view text, int style, bool date_line) {
-  count_status_lines(s, title_line(s, s.status_stream(), text, style, date_line));
-}
-
-std::string repeat_char(Synthor& s, char character, int count) {
-  if (count > kMaxMessageLength) {
-    internal_error(s, "repeat_char");
-    add_error(s, "number (%d) greater than MAX_MESSAGE_LEN (%d)", count, kMaxMessageLength);
-    end_run(s, kLevelRuntime);
-  }
-  return std::string(count > 0 ? static_cast<size_t>(count) : 0, character);
+std::string repeat_fault(int count) {
+  if (count <= kMaxMessageLength) return std::string();
+  return format("number (%d) greater than MAX_MESSAGE_LEN (%d)", count, kMaxMessageLength);
 }
 
 std::string comma_number(uint64_t number) {
@@ -95,17 +76,14 @@ std::string comma_number(uint64_t number) {
   return out;
 }
 
-std::string trim_text(std::string_view text) {
+std::string_view trim_view(std::string_view text) {
   size_t start = 0;
-  while (start < text.size() && is_white(text[start])) ++start;
+  while (start < text.size() && is_white_space(text[start])) ++start;
   size_t end = text.size();
-  while (end > start && is_white(text[end - 1])) --end;
-  return std::string(text.substr(start, end - start));
+  while (end > start && is_white_space(text[end - 1])) --end;
+  return text.substr(start, end - start);
 }
 
-std::string created_text(Synthor& s) {
-  return std::string(field_data_request(s, kDateTimeType - 1, kDateLineSpecification, kValue,
-                                        kDateLineLength));
-}
+std::string trim_text(std::string_view text) { return std::string(trim_view(text)); }
 
 }  // namespace synthor

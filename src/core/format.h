@@ -1,6 +1,7 @@
 #pragma once
-// The shared report layout: framed title blocks, repeated characters, numbers grouped with
-// commas and trimmed texts, for a screen 79 characters wide.
+// The shared report layout for a screen 79 characters wide: framed title blocks, numbers
+// grouped with commas and trimmed texts. These are leaves: they return their result, or the
+// fault of a request they cannot carry out, and leave ending the run to the caller.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,26 +10,25 @@
 
 namespace synthor {
 
-struct Synthor;
-
 inline constexpr int kScreenWidth = 79;
 inline constexpr int kMaxTitleLength = 77;
 inline constexpr int kTitleStyles = 8;
 inline constexpr int kMaxMessageLength = 8192;
 
-// Writes a title block (blank line, top frame, centred text, optional date line, bottom
-// frame) and returns its number of lines, 4 or 5.
-int title_line(Synthor& s, Stream& stream, std::string_view text, int style, bool date_line);
-// A title block on the status channel, its lines counted.
-void status_title(Synthor& s, std::string_view text, int style, bool date_line);
-// A text of `count` copies of the character.
-std::string repeat_char(Synthor& s, char character, int count);
+// Why a title block cannot be drawn ("text too long (78) max (77)", "style (8) out of bounds
+// (0 - 7)"), or an empty text when it can. The length is checked before the style.
+std::string title_fault(std::string_view text, int style);
+// Writes a title block (blank line, top frame, centred text, the date line when one is given,
+// bottom frame) and returns its number of lines, 4 or 5. The text and style must pass
+// title_fault.
+int draw_title(Stream& stream, std::string_view text, int style, std::string_view date_line);
+// Why `count` copies of a character cannot be made (more than the message length), or an
+// empty text.
+std::string repeat_fault(int count);
 // "1,234,567".
 std::string comma_number(uint64_t number);
-// The text without white space at either end.
+// The text without white space (is_white_space) at either end, as a copy or as a view.
 std::string trim_text(std::string_view text);
-// The date line of a title block: the DATETIME value of "Created "&DATE&" at "&TIME (the
-// start date and time in the current date and time formats), at most 73 characters.
-std::string created_text(Synthor& s);
+std::string_view trim_view(std::string_view text);
 
 }  // namespace synthor

@@ -1,6 +1,8 @@
 // The shared report layout: framed title blocks in every style, repeated characters, grouped
 // numbers and trimmed texts, and the internal errors that stop a bad request.
-#include "report/format.h"
+#include "core/format.h"
+#include "core/titles.h"
+#include "core/titles.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +42,8 @@ class FormatTest : public testing::SynthorTest {
   // What title_line writes to the standard output, and the count it returns.
   std::string title(std::string_view text, int style, bool date_line, int* lines = nullptr) {
     size_t before = host.captured_output().size();
-    int count = title_line(s, host.standard_output(), text, style, date_line);
+    int count = title_line(s, host.standard_output(), text, style,
+                           date_line ? "Created 2024.03.05 at 13:05:09" : "");
     if (lines != nullptr) *lines = count;
     return host.captured_output().substr(before);
   }
@@ -128,7 +131,7 @@ class TitleLineFailureTest : public FormatTest,
 TEST_P(TitleLineFailureTest, EndsTheRunBeforeWriting) {
   const TitleFailure& c = GetParam();
   std::string text(c.length, 'x');
-  EXPECT_EQ(ends([&] { title_line(s, host.standard_output(), text, c.style, false); }), 2);
+  EXPECT_EQ(ends([&] { title_line(s, host.standard_output(), text, c.style); }), 2);
   EXPECT_EQ(rows(),
             (std::vector<std::string>{kBanner, "Occurred in function: title_line()", c.message}));
   EXPECT_EQ(host.captured_output(), "");
@@ -198,11 +201,6 @@ TEST(TrimTextTest, StripsWhiteSpaceAtBothEnds) {
   }
 }
 
-TEST_F(FormatTest, CreatedTextShowsTheStartUpDateAndTime) {
-  host.set_clock(1709643909);  // 2024-03-05 13:05:09
-  start();
-  EXPECT_EQ(created_text(s), "Created 2024.03.05 at 13:05:09");
-}
 
 }  // namespace
 }  // namespace synthor

@@ -1,8 +1,8 @@
-#include "report/print.h"
+#include "core/print.h"
 
 #include <cstdio>
 
-#include "run/synthor.h"
+#include "core/context.h"
 
 namespace synthor {
 

@@ -1,12 +1,13 @@
-#include "run/program_title.h"
+#include "core/program_title.h"
 
-#include "report/format.h"
-#include "report/print.h"
+#include "core/format.h"
+#include "core/titles.h"
+#include "core/print.h"
 
 namespace synthor {
 
 int program_title(Synthor& s, Stream& stream) {
-  return title_line(s, stream, format("%s - (version %s)", kProgramName, kVersion), 2, false);
+  return title_line(s, stream, format("%s - (version %s)", kProgramName, kVersion), 2);
 }
 
 std::string elapsed_time_text(double seconds) {

@@ -1,5 +1,5 @@
 // The start-up title block and the elapsed time of the closing summary.
-#include "run/program_title.h"
+#include "core/program_title.h"
 
 #include <gtest/gtest.h>
 

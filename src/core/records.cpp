@@ -1,8 +1,8 @@
-#include "language/records.h"
+#include "core/records.h"
 
 #include "host/cp437.h"
-#include "run/errors.h"
-#include "run/synthor.h"
+#include "core/errors.h"
+#include "core/context.h"
 
 namespace synthor {
 

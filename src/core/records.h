@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "language/values.h"
+#include "core/values.h"
 
 namespace synthor {
 

@@ -1,13 +1,12 @@
-#include "report/status.h"
+#include "core/status.h"
 
 #include "host/cp437.h"
-#include "language/args.h"
-#include "language/text.h"
-#include "report/format.h"
-#include "report/print.h"
-#include "run/errors.h"
-#include "run/synthor.h"
-#include "run/tracked_files.h"
+#include "core/text.h"
+#include "core/format.h"
+#include "core/print.h"
+#include "core/errors.h"
+#include "core/context.h"
+#include "core/tracked_files.h"
 
 namespace synthor {
 namespace {
@@ -100,57 +99,6 @@ void show_progress(Synthor& s, bool always) {
     const char step[2] = {s.status.progress_char, '\r'};  // "%c\r"
     s.host.standard_error().write(std::string_view(step, 2));
   }
-}
-
-void status_message_command(Synthor& s, const std::string& command) {
-  s.errors.syntax_message = "@STATUS MESSAGE, status-type ,status-level [+ status-level]";
-  std::vector<Argument> args = arguments("ttt");
-  if (get_args(s, "", command, args, ',') < 0) return;
-  const std::string& type_name = args[1].text;
-  STATUS_DEF* type = nullptr;
-  for (STATUS_DEF& candidate : s.status.types) {
-    if (candidate.name == type_name) {
-      type = &candidate;
-      break;
-    }
-  }
-  if (type == nullptr) {
-    add_error(s, "Unknown @STATUS MESSAGE type: %s", row_text(type_name).c_str());
-    end_run(s, kLevelLoad);
-  }
-  // Levels are added as integers: a level named twice counts twice.
-  int32_t& setting = s.status.settings[type->word];
-  setting = 0;
-  for (const std::string& level : split_items(s, args[2].text, '+')) {
-    const VAL_DEF* found = nullptr;
-    for (const VAL_DEF& candidate : type->levels) {
-      if (candidate.text == level) {
-        found = &candidate;
-        break;
-      }
-    }
-    if (found == nullptr) {
-      add_error(s, "For @STATUS MESSAGE type: %s", type->name.c_str());
-      add_error(s, "Unknown @STATUS MESSAGE value: %s", row_text(level).c_str());
-      end_run(s, kLevelLoad);
-    }
-    setting = static_cast<int32_t>(static_cast<uint32_t>(setting) +
-                                   static_cast<uint32_t>(found->number));
-  }
-}
-
-void status_file_command(Synthor& s, const std::string& command) {
-  size_t comma = command.find(',');
-  if (comma == std::string::npos || comma + 1 >= command.size()) {
-    s.errors.syntax_message = "@STATUSFILE, [drive] [path] filename";
-    syntax_error(s, command, static_cast<int>(comma == std::string::npos ? command.size() : comma));
-    return;
-  }
-  if (s.files.status_channel != &s.files.console_output) close_file(s, s.files.status_channel);
-  FILE_DEF& file =
-      open_report_file(s, command.substr(comma + 1), "**  S T A T U S   F I L E  **");
-  s.files.status_channel = &file;
-  console_print(s, "  \nUsing STATUS file: %s\n", file.name.c_str());
 }
 
 void echo_command(Synthor& s, const std::string& command) {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "language/records.h"
-#include "report/status_state.h"
+#include "core/records.h"
+#include "core/status_state.h"
 
 namespace synthor {
 
@@ -33,9 +33,10 @@ void result_line_trace(Synthor& s, std::string_view text);
 // One step of the spinner: a forced step always shows, an unforced one every 11th time.
 void show_progress(Synthor& s, bool always);
 
-void status_message_command(Synthor& s, const std::string& command);
-void status_file_command(Synthor& s, const std::string& command);
+// @ECHO shows its text on the console (and in the status file); @ECHO PROCESS, HIDE silences
+// it until SHOW.
 void echo_command(Synthor& s, const std::string& command);
 void echo_process_command(Synthor& s, const std::string& command);
+
 
 }  // namespace synthor

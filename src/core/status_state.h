@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "language/values.h"
+#include "core/values.h"
 
 namespace synthor {
 

@@ -1,5 +1,5 @@
 // Status message settings, the console echo and the progress spinner.
-#include "report/status.h"
+#include "core/status.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "run/tracked_files.h"
+#include "core/tracked_files.h"
 
 namespace synthor {
 namespace {
@@ -97,81 +97,7 @@ TEST_F(StatusTest, IncludesTestsSharedBitsAndShowAllTestsBitZero) {
   }
 }
 
-// Levels add as integers and a later command replaces the setting of its type.
-TEST_F(StatusTest, StatusMessageSetsTheSumOfItsLevels) {
-  start();
-  struct Case {
-    std::vector<std::string> commands;
-    StatusWord word;
-    int32_t setting;
-  };
-  const Case kCases[] = {
-      {{"@STATUSMESSAGE,FILENAME,OPEN+CLOSE"}, kFileName, 6},
-      {{"@STATUSMESSAGE,VALUELIST,ALL", "@STATUSMESSAGE,VALUELIST,NONE"}, kValueList, 0},
-      {{"@STATUSMESSAGE,VALUELIST,CHOICENAME+CHOICENAME"}, kValueList, 32},
-      {{"@STATUSMESSAGE,SHOWALL,ALL"}, kShowAll, -1},
-      {{"@STATUSMESSAGE,SHOWALL,ALL+ALL"}, kShowAll, -2},
-      {{"@STATUSMESSAGE,SHOWSETTING,DATETIME"}, kShowSetting, 2},
-      {{"@STATUSMESSAGE,LOADDATABASE,DATABASELOAD+FIELDLOAD+DATABASEDETAIL"}, kLoadDatabase, 25},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.commands.back());
-    for (const std::string& command : c.commands) status_message_command(s, command);
-    EXPECT_EQ(s.status.settings[c.word], c.setting);
-  }
-  EXPECT_TRUE(rows().empty());
-}
-
-struct CommandFailure {
-  std::string command;
-  std::vector<std::string> rows;
-};
-
-void PrintTo(const CommandFailure& c, std::ostream* os) { *os << c.command; }
-
-// Fixture with a definition file being read, so that any file context shows.
-class StatusCommandFailureTest : public testing::SynthorTest,
-                                 public ::testing::WithParamInterface<CommandFailure> {
- protected:
-  void SetUp() override {
-    start();
-    input.name = "C:\\WORK\\TEST.DEF";
-    input.command_start_line = 12;
-    s.files.current_input = &input;
-  }
-  FILE_DEF input;
-};
-
-// Unknown types and levels end the run with level 1 and no file context; a missing level
-// list is a syntax error that shows the command's syntax.
-TEST_P(StatusCommandFailureTest, EndsTheRunWithLevelOne) {
-  EXPECT_EQ(ends([&] { status_message_command(s, GetParam().command); }), 1);
-  EXPECT_EQ(rows(), GetParam().rows);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    StatusMessage, StatusCommandFailureTest,
-    ::testing::Values(
-        CommandFailure{"@STATUSMESSAGE,COLOURS,ALL", {"Unknown @STATUS MESSAGE type: COLOURS"}},
-        CommandFailure{
-            "@STATUSMESSAGE,FILENAME,OPEN+LINES",
-            {"For @STATUS MESSAGE type: FILENAME", "Unknown @STATUS MESSAGE value: LINES"}},
-        CommandFailure{"@STATUSMESSAGE,FILENAME",
-                       {"Not enough parameters", " ", "Syntax error in definition file",
-                        "File Name  : C:\\WORK\\TEST.DEF", "Line Number: 12", " ",
-                        "Syntax: @STATUS MESSAGE, status-type ,status-level [+ status-level]",
-                        "Input : @STATUSMESSAGE,FILENAME", std::string(23, '-') + "^"}}));
-
 // Unforced steps show every 11th count; the character is the one at count modulo 6.
-// The setting is cleared first and levels count as they are found, so an unknown level leaves
-// the sum of the levels before it (which decides the traces of the closing summary).
-TEST_F(StatusTest, UnknownLevelLeavesTheLevelsFoundBeforeIt) {
-  start();
-  s.status.settings[kFileName] = kFileClose;
-  EXPECT_EQ(ends([&] { status_message_command(s, "@STATUSMESSAGE,FILENAME,OPEN+LINES"); }), 1);
-  EXPECT_EQ(s.status.settings[kFileName], kFileOpen);
-}
-
 TEST_F(StatusTest, UnforcedStepsShowEveryEleventhCount) {
   for (int i = 0; i < 10; ++i) show_progress(s, false);
   EXPECT_EQ(host.captured_error(), "");
@@ -232,8 +158,8 @@ TEST_F(StatusTest, EchoProcessHideSilencesTheEchoUntilShow) {
 
 TEST_F(StatusTest, EchoAlsoGoesToTheStatusFile) {
   start();
-  status_file_command(s, "@STATUSFILE,STATUS.TXT");
-  FILE_DEF& file = *s.files.status_channel;
+  FILE_DEF& file = open_tracked_file(s, "STATUS.TXT", "C:\\WORK\\STATUS.TXT", "w");
+  s.files.status_channel = &file;
   uint32_t lines = file.line_count;
   size_t before = host.captured_error().size();
   echo_command(s, "@ECHO,\"Hello\"");
@@ -245,6 +171,13 @@ TEST_F(StatusTest, EchoAlsoGoesToTheStatusFile) {
   ASSERT_GE(content.size(), 12u);
   EXPECT_EQ(content.substr(content.size() - 12), "ECHO: Hello\n");
 }
+
+struct CommandFailure {
+  std::string command;
+  std::vector<std::string> rows;
+};
+
+void PrintTo(const CommandFailure& c, std::ostream* os) { *os << c.command; }
 
 class EchoProcessFailureTest : public testing::SynthorTest,
                                public ::testing::WithParamInterface<CommandFailure> {};

@@ -1,7 +1,7 @@
-#include "language/text.h"
+#include "core/text.h"
 
-#include "run/errors.h"
-#include "run/synthor.h"
+#include "core/errors.h"
+#include "core/context.h"
 
 namespace synthor {
 namespace {

@@ -4,9 +4,9 @@
 #include "language/args.h"
 #include "language/run_settings.h"
 #include "lists/choice_lists.h"
-#include "report/print.h"
-#include "run/errors.h"
-#include "run/synthor.h"
+#include "core/print.h"
+#include "core/errors.h"
+#include "core/context.h"
 
 namespace synthor {
 namespace {

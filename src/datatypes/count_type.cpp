@@ -6,11 +6,11 @@
 #include "datatypes/registry.h"
 #include "datatypes/workers.h"
 #include "language/args.h"
-#include "language/text.h"
+#include "core/text.h"
 #include "lists/choice_lists.h"
 #include "lists/counters.h"
-#include "run/errors.h"
-#include "run/synthor.h"
+#include "core/errors.h"
+#include "core/context.h"
 
 namespace synthor {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "datatypes/registry.h"
 #include "fixture.h"
-#include "language/text.h"
+#include "core/text.h"
 #include "lists/choice_lists.h"
 #include "lists/counters.h"
 

@@ -6,10 +6,10 @@
 
 #include "datatypes/date_engine.h"
 #include "language/args.h"
-#include "report/print.h"
-#include "report/status.h"
-#include "run/errors.h"
-#include "run/synthor.h"
+#include "core/print.h"
+#include "core/status.h"
+#include "core/errors.h"
+#include "core/context.h"
 
 namespace synthor {
 namespace {
@@ -45,6 +45,18 @@ std::string example(Synthor& s, FormatItem::Kind list) {
 }
 
 }  // namespace
+
+std::string created_text(Synthor& s) {
+  constexpr std::string_view kDateLine = "\"Created \"&DATE&\" at \"&TIME";
+  constexpr size_t kDateLineLength = 73;
+  DateTime date;
+  load_date(date, s.run.clock);
+  settle(date);
+  std::string out;
+  format_list(s, kDateLine, date, out);
+  if (out.size() > kDateLineLength) out.resize(kDateLineLength);
+  return out;
+}
 
 void date_command(Synthor& s, const std::string& command) {
   s.errors.syntax_message = "@DATE, format [ &format ] [\"text\"]";

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <iterator>
 
-#include "language/text.h"
-#include "run/errors.h"
-#include "run/synthor.h"
+#include "core/text.h"
+#include "core/errors.h"
+#include "core/context.h"
 
 namespace synthor {
 namespace {

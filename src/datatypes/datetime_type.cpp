@@ -9,8 +9,8 @@
 
 #include "datatypes/date_engine.h"
 #include "datatypes/workers.h"
-#include "language/text.h"
-#include "run/synthor.h"
+#include "core/text.h"
+#include "core/context.h"
 
 namespace synthor {
 namespace {

@@ -4,7 +4,7 @@
 #include "datatypes/registry.h"
 #include "language/args.h"
 #include "language/run_settings.h"
-#include "run/synthor.h"
+#include "core/context.h"
 
 namespace synthor {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "run/errors.h"
-#include "run/synthor.h"
+#include "core/errors.h"
+#include "core/context.h"
 
 namespace synthor {
 namespace {

@@ -2,9 +2,9 @@
 #include <limits>
 
 #include "datatypes/registry.h"
-#include "language/text.h"
-#include "run/errors.h"
-#include "run/synthor.h"
+#include "core/text.h"
+#include "core/errors.h"
+#include "core/context.h"
 
 namespace synthor {
 namespace {

@@ -3,12 +3,13 @@
 #include <cstdlib>
 
 #include "language/args.h"
-#include "language/records.h"
-#include "language/text.h"
-#include "report/format.h"
-#include "report/print.h"
-#include "run/errors.h"
-#include "run/synthor.h"
+#include "core/records.h"
+#include "core/text.h"
+#include "core/format.h"
+#include "core/titles.h"
+#include "core/print.h"
+#include "core/errors.h"
+#include "core/context.h"
 
 namespace synthor {
 namespace {
@@ -250,7 +251,7 @@ int32_t specification_size(Synthor& s, FieldSpec& spec, int32_t field_size) {
 }
 
 void print_field_data_statistics(Synthor& s) {
-  status_title(s, "Field Data Statistics", 2, false);
+  status_title(s, "Field Data Statistics", 2);
   for (int position = 0; position < kFieldDataTypes; ++position) {
     std::string_view line = field_data_request(s, position, "", kStatistics, 100);
     if (line.empty()) {

@@ -3,15 +3,16 @@
 #include <vector>
 
 #include "datatypes/registry.h"
+#include "language/input_files.h"
 #include "language/args.h"
 #include "language/comments.h"
 #include "language/macros.h"
-#include "language/text.h"
+#include "core/text.h"
 #include "lists/table_files.h"
-#include "report/print.h"
-#include "run/errors.h"
-#include "run/synthor.h"
-#include "run/tracked_files.h"
+#include "core/print.h"
+#include "core/errors.h"
+#include "core/context.h"
+#include "core/tracked_files.h"
 
 namespace synthor {
 namespace {

@@ -7,8 +7,8 @@
 #include "datatypes/registry.h"
 #include "language/args.h"
 #include "language/run_settings.h"
-#include "language/text.h"
-#include "run/synthor.h"
+#include "core/text.h"
+#include "core/context.h"
 
 namespace synthor {
 namespace {

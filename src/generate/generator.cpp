@@ -9,10 +9,10 @@
 #include "generate/output_types.h"
 #include "language/run_settings.h"
 #include "paths/data_path.h"
-#include "report/status.h"
-#include "run/errors.h"
-#include "run/synthor.h"
-#include "run/tracked_files.h"
+#include "core/status.h"
+#include "core/errors.h"
+#include "core/context.h"
+#include "core/tracked_files.h"
 #include "schema/schema_state.h"
 
 namespace synthor {

@@ -6,9 +6,9 @@
 #include <sstream>
 #include <string>
 
-#include "report/print.h"
-#include "run/driver.h"
-#include "run/synthor.h"
+#include "core/print.h"
+#include "app/driver.h"
+#include "core/context.h"
 #include "schema_fixture.h"
 
 namespace synthor::testing {

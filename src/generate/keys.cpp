@@ -6,12 +6,12 @@
 
 #include "datatypes/registry.h"
 #include "generate/key_store.h"
-#include "language/records.h"
+#include "core/records.h"
 #include "language/run_settings.h"
-#include "report/format.h"
-#include "report/status.h"
-#include "run/errors.h"
-#include "run/synthor.h"
+#include "core/format.h"
+#include "core/status.h"
+#include "core/errors.h"
+#include "core/context.h"
 #include "schema/schema_state.h"
 
 namespace synthor {

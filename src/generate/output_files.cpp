@@ -1,12 +1,13 @@
 #include "generate/output_files.h"
+#include "paths/file_opening.h"
 
 #include <algorithm>
 #include <limits>
 
 #include "language/run_settings.h"
-#include "language/text.h"
-#include "run/errors.h"
-#include "run/tracked_files.h"
+#include "core/text.h"
+#include "core/errors.h"
+#include "core/tracked_files.h"
 
 namespace synthor {
 namespace {
@@ -64,7 +65,7 @@ size_t guard_for(Synthor& s, FILE_DEF& file, OutputBuffer& buffer) {
 }  // namespace
 
 FILE_DEF& open_output_file(Synthor& s, std::string_view name, const DB_DEF* database) {
-  FILE_DEF& file = open_file(s, name, "w");
+  FILE_DEF& file = create_output_file(s, name);
   output_buffer(s, file).database = database;
   return file;
 }

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "generate/output_buffer.h"
-#include "run/synthor.h"
+#include "core/context.h"
 
 namespace synthor {
 

@@ -1,6 +1,7 @@
 // Output files: what reaches the file through the write buffer, the free-space guard before
 // each record, and failed writes.
 #include "generate/output_files.h"
+#include "paths/file_opening.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,8 @@
 #include "fixture.h"
 #include "generate/output_types.h"
 #include "language/run_settings.h"
-#include "run/errors.h"
-#include "run/tracked_files.h"
+#include "core/errors.h"
+#include "core/tracked_files.h"
 
 namespace synthor {
 namespace {
@@ -101,7 +102,7 @@ TEST_F(OutputFilesTest, EveryRecordReachesTheFile) {
 
 // A file opened without open_output_file gets a buffer too, and any close hands it on.
 TEST_F(OutputFilesTest, AnyOpenOutputFileIsBuffered) {
-  FILE_DEF& file = open_file(s, "OUT.DAT", "w");
+  FILE_DEF& file = create_output_file(s, "OUT.DAT");
   write_output(s, kFixed, &file, 0, kBeginFile, "");
   record(kFixed, file, 1, 4);
   close_file(s, &file);

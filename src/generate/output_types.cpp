@@ -9,9 +9,9 @@
 #include "generate/output_files.h"
 #include "generate/sql_writer.h"
 #include "generate/writer_support.h"
-#include "run/errors.h"
-#include "run/program_title.h"
-#include "run/synthor.h"
+#include "core/errors.h"
+#include "core/program_title.h"
+#include "core/context.h"
 
 namespace synthor {
 namespace {

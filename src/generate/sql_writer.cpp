@@ -7,7 +7,7 @@
 #include "generate/output_types.h"
 #include "generate/value_quoting.h"
 #include "generate/writer_support.h"
-#include "run/synthor.h"
+#include "core/context.h"
 
 namespace synthor {
 namespace {

@@ -1,7 +1,7 @@
 #include "generate/writer_support.h"
 
-#include "run/synthor.h"
-#include "run/errors.h"
+#include "core/context.h"
+#include "core/errors.h"
 
 namespace synthor {
 

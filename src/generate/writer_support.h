@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "generate/output_buffer.h"
-#include "run/tracked_files.h"
+#include "core/tracked_files.h"
 #include "schema/schema_state.h"
 
 namespace synthor {

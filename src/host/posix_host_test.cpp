@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "run/driver.h"
-#include "run/synthor.h"
+#include "app/driver.h"
+#include "core/context.h"
 
 namespace synthor {
 namespace {

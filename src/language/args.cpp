@@ -4,10 +4,10 @@
 #include <cctype>
 #include <limits>
 
-#include "language/records.h"
-#include "language/text.h"
-#include "run/errors.h"
-#include "run/synthor.h"
+#include "core/records.h"
+#include "core/text.h"
+#include "core/errors.h"
+#include "core/context.h"
 
 namespace synthor {
 namespace {

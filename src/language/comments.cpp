@@ -1,8 +1,9 @@
 #include "language/comments.h"
+#include "language/input_files.h"
 
-#include "language/text.h"
-#include "run/synthor.h"
-#include "run/tracked_files.h"
+#include "core/text.h"
+#include "core/context.h"
+#include "core/tracked_files.h"
 
 namespace synthor {
 namespace {

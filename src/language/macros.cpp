@@ -1,12 +1,13 @@
 #include "language/macros.h"
+#include "language/input_files.h"
 
 #include <algorithm>
 
-#include "language/records.h"
-#include "language/text.h"
-#include "run/errors.h"
-#include "run/synthor.h"
-#include "run/tracked_files.h"
+#include "core/records.h"
+#include "core/text.h"
+#include "core/errors.h"
+#include "core/context.h"
+#include "core/tracked_files.h"
 
 namespace synthor {
 namespace {

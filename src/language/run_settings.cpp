@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "language/args.h"
-#include "language/text.h"
-#include "report/format.h"
-#include "run/errors.h"
-#include "run/synthor.h"
+#include "core/text.h"
+#include "core/format.h"
+#include "core/errors.h"
+#include "core/context.h"
 
 namespace synthor {
 namespace {

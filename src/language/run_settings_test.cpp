@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fixture.h"
-#include "language/text.h"
-#include "run/tracked_files.h"
+#include "core/text.h"
+#include "core/tracked_files.h"
 
 namespace synthor {
 namespace {

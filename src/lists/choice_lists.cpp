@@ -1,12 +1,13 @@
 #include "lists/choice_lists.h"
 
-#include "language/records.h"
-#include "language/text.h"
-#include "report/format.h"
-#include "report/print.h"
-#include "report/status.h"
-#include "run/errors.h"
-#include "run/synthor.h"
+#include "core/records.h"
+#include "core/text.h"
+#include "core/format.h"
+#include "core/titles.h"
+#include "core/print.h"
+#include "core/status.h"
+#include "core/errors.h"
+#include "core/context.h"
 
 namespace synthor {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "language/records.h"
+#include "core/records.h"
 #include "lists/list_state.h"
 
 namespace synthor {

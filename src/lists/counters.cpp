@@ -4,14 +4,14 @@
 
 #include "datatypes/count_type.h"
 #include "language/args.h"
-#include "language/records.h"
-#include "language/text.h"
+#include "core/records.h"
+#include "core/text.h"
 #include "lists/choice_lists.h"
-#include "report/format.h"
-#include "report/print.h"
-#include "report/status.h"
-#include "run/errors.h"
-#include "run/synthor.h"
+#include "core/format.h"
+#include "core/print.h"
+#include "core/status.h"
+#include "core/errors.h"
+#include "core/context.h"
 
 namespace synthor {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "language/text.h"
+#include "core/text.h"
 #include "lists/choice_lists.h"
 
 namespace synthor {

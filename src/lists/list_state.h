@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "datatypes/field_spec.h"
-#include "language/values.h"
+#include "core/values.h"
 
 namespace synthor {
 

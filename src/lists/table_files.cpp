@@ -1,16 +1,19 @@
 #include "lists/table_files.h"
+#include "language/input_files.h"
+#include "paths/file_opening.h"
 
 #include "language/args.h"
 #include "language/comments.h"
 #include "language/macros.h"
-#include "language/records.h"
-#include "language/text.h"
-#include "report/format.h"
-#include "report/print.h"
-#include "report/status.h"
-#include "run/errors.h"
-#include "run/synthor.h"
-#include "run/tracked_files.h"
+#include "core/records.h"
+#include "core/text.h"
+#include "core/format.h"
+#include "core/titles.h"
+#include "core/print.h"
+#include "core/status.h"
+#include "core/errors.h"
+#include "core/context.h"
+#include "core/tracked_files.h"
 
 namespace synthor {
 namespace {
@@ -140,7 +143,7 @@ void table_file_command(Synthor& s, const std::string& command) {
 
   s.lists.tables.push_back(allocate<TABLE_DEF>(s, "TABLE_DEF"));
   TABLE_DEF& table = *s.lists.tables.back();
-  FILE_DEF& file = open_file(s, args[1].text, "r");
+  FILE_DEF& file = open_input_file(s, args[1].text);
   table.file = &file;
   if (named) table.name = copy_text(s, args[2].text);
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "report/format.h"
-#include "report/print.h"
+#include "core/format.h"
+#include "core/print.h"
 
 namespace synthor::testing {
 namespace {

@@ -4,13 +4,14 @@
 
 #include "language/args.h"
 #include "language/macros.h"
-#include "language/records.h"
-#include "language/text.h"
-#include "report/format.h"
-#include "report/print.h"
-#include "report/status.h"
-#include "run/errors.h"
-#include "run/synthor.h"
+#include "core/records.h"
+#include "core/text.h"
+#include "core/format.h"
+#include "core/titles.h"
+#include "core/print.h"
+#include "core/status.h"
+#include "core/errors.h"
+#include "core/context.h"
 
 namespace synthor {
 namespace {
@@ -170,7 +171,7 @@ std::string output_path(Synthor& s, std::string_view name) {
 }
 
 void list_data_path(Synthor& s) {
-  status_title(s, "Data Path List", 2, false);
+  status_title(s, "Data Path List", 2);
   int number = 0;
   for (const DPATH_DEF& entry : s.paths.entries) {
     // "%3d) %s\n" with the path written whole.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "report/status.h"
+#include "core/status.h"
 
 namespace synthor {
 namespace {

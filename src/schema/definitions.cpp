@@ -6,13 +6,14 @@
 #include "datatypes/registry.h"
 #include "generate/output_types.h"
 #include "language/args.h"
-#include "language/records.h"
-#include "language/text.h"
-#include "report/format.h"
-#include "report/print.h"
-#include "report/status.h"
-#include "run/errors.h"
-#include "run/synthor.h"
+#include "core/records.h"
+#include "core/text.h"
+#include "core/format.h"
+#include "core/titles.h"
+#include "core/print.h"
+#include "core/status.h"
+#include "core/errors.h"
+#include "core/context.h"
 
 namespace synthor {
 namespace {

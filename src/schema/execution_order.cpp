@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "language/records.h"
-#include "language/text.h"
-#include "report/status.h"
-#include "run/errors.h"
-#include "run/synthor.h"
+#include "core/records.h"
+#include "core/text.h"
+#include "core/status.h"
+#include "core/errors.h"
+#include "core/context.h"
 #include "schema/definitions.h"
 #include "schema/schema_listings.h"
 

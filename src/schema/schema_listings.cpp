@@ -1,8 +1,9 @@
 #include "schema/schema_listings.h"
 
-#include "report/format.h"
-#include "report/print.h"
-#include "run/synthor.h"
+#include "core/format.h"
+#include "core/titles.h"
+#include "core/print.h"
+#include "core/context.h"
 #include "schema/database_walk.h"
 
 namespace synthor {
@@ -55,12 +56,12 @@ void database_block(Synthor& s, const DB_DEF& db, int depth) {
 }  // namespace
 
 void list_database_details(Synthor& s) {
-  status_title(s, "Data Base Details", 2, false);
+  status_title(s, "Data Base Details", 2);
   walk_databases(s.schema, [&](const DB_DEF& db, int depth) { database_block(s, db, depth); });
 }
 
 void list_execution_order(Synthor& s) {
-  status_title(s, "Data Base Relationship / Execution Order", 2, false);
+  status_title(s, "Data Base Relationship / Execution Order", 2);
   int line = 0;
   walk_databases(s.schema, [&](const DB_DEF& db, int depth) {
     std::string prefix = format("%3d)", ++line) + std::string(static_cast<size_t>(depth) * 3, ' ');

@@ -3,11 +3,11 @@
 #include <cstdlib>
 
 #include "datatypes/registry.h"
-#include "language/records.h"
-#include "language/text.h"
+#include "core/records.h"
+#include "core/text.h"
 #include "lists/choice_lists.h"
-#include "run/errors.h"
-#include "run/synthor.h"
+#include "core/errors.h"
+#include "core/context.h"
 #include "schema/definitions.h"
 
 namespace synthor {
