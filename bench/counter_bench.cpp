@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "datatypes/registry.h"
-#include "host/test_host.h"
-#include "core/text.h"
-#include "lists/counters.h"
 #include "app/driver.h"
 #include "core/context.h"
+#include "core/text.h"
+#include "datatypes/registry.h"
+#include "host/test_host.h"
+#include "lists/counters.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "datatypes/registry.h"
-#include "host/test_host.h"
 #include "app/driver.h"
 #include "core/context.h"
+#include "datatypes/registry.h"
+#include "host/test_host.h"
 
 namespace {
 

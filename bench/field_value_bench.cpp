@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "core/context.h"
 #include "datatypes/registry.h"
 #include "host/test_host.h"
 #include "lists/choice_lists.h"
-#include "core/context.h"
 
 namespace {
 

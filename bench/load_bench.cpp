@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "host/test_host.h"
-#include "core/text.h"
 #include "app/driver.h"
 #include "core/context.h"
+#include "core/text.h"
+#include "host/test_host.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "app/driver.h"
+#include "core/context.h"
 #include "generate/output_files.h"
 #include "generate/output_types.h"
 #include "host/posix_host.h"
-#include "app/driver.h"
-#include "core/context.h"
 #include "schema/schema_state.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <new>
 #include <string>
 
-#include "datatypes/registry.h"
-#include "host/test_host.h"
 #include "app/driver.h"
 #include "core/context.h"
+#include "datatypes/registry.h"
+#include "host/test_host.h"
 
 namespace {
 

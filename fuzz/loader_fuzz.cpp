@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz_support.h"
 #include "app/driver.h"
+#include "fuzz_support.h"
 
 namespace synthor::fuzz {
 namespace {

@@ -3,14 +3,14 @@
 // stored no message) on a context that has loaded a definition with one of each value list.
 #include <cstdint>
 
+#include "app/driver.h"
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/run_ended.h"
+#include "core/text.h"
 #include "datatypes/registry.h"
 #include "fuzz_support.h"
 #include "language/macros.h"
-#include "core/text.h"
-#include "app/driver.h"
-#include "core/run_ended.h"
-#include "core/context.h"
-#include "core/errors.h"
 
 namespace synthor::fuzz {
 namespace {

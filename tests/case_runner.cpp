@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/driver.h"
 #include "host/test_host.h"
 #include "render.h"
-#include "app/driver.h"
 
 namespace synthor::testing {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "host/test_host.h"
 #include "app/driver.h"
+#include "core/context.h"
 #include "core/errors.h"
 #include "core/run_ended.h"
-#include "core/context.h"
+#include "host/test_host.h"
 
 namespace synthor::testing {
 

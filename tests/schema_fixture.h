@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
 #include "core/errors.h"
+#include "fixture.h"
 #include "schema/definitions.h"
 #include "schema/execution_order.h"
+#include "schema/schema_state.h"
 #include "schema/validation.h"
 
 namespace synthor::testing {

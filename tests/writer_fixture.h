@@ -6,6 +6,7 @@
 
 #include "generate/output_files.h"
 #include "generate/output_types.h"
+#include "schema/schema_state.h"
 #include "schema_fixture.h"
 
 namespace synthor::testing {

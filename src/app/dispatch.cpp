@@ -1,5 +1,7 @@
 #include "app/dispatch.h"
 
+#include "core/errors.h"
+#include "core/status.h"
 #include "datatypes/date_commands.h"
 #include "language/macros.h"
 #include "language/run_settings.h"
@@ -7,10 +9,8 @@
 #include "lists/counters.h"
 #include "lists/table_files.h"
 #include "paths/data_path.h"
-#include "core/status.h"
 #include "report/report_files.h"
 #include "report/status_settings.h"
-#include "core/errors.h"
 #include "schema/definitions.h"
 
 namespace synthor {

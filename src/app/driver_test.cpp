@@ -1,9 +1,10 @@
 #include "app/driver.h"
 #include "paths/file_opening.h"
 
+#include "core/tracked_files.h"
 #include "fixture.h"
 #include "language/macros.h"
-#include "core/tracked_files.h"
+#include "language/settings_state.h"
 
 namespace synthor::testing {
 namespace {

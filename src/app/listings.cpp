@@ -3,14 +3,16 @@
 #include <cstdarg>
 #include <string>
 
-#include "datatypes/registry.h"
-#include "generate/output_types.h"
-#include "paths/data_path.h"
+#include "core/context.h"
+#include "core/file_state.h"
 #include "core/format.h"
-#include "core/titles.h"
 #include "core/print.h"
 #include "core/status.h"
-#include "core/context.h"
+#include "core/titles.h"
+#include "datatypes/registry.h"
+#include "generate/output_types.h"
+#include "lists/list_state.h"
+#include "paths/data_path.h"
 #include "schema/database_walk.h"
 
 namespace synthor {

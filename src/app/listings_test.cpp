@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "core/file_state.h"
+#include "core/run_state.h"
+#include "core/status_state.h"
 #include "generate/generator.h"
 #include "schema_fixture.h"
 

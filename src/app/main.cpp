@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "host/posix_host.h"
 #include "app/driver.h"
+#include "host/posix_host.h"
 
 int main(int argc, char** argv) {
   synthor::PosixHost host(argc > 0 ? argv[0] : "synthor");

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/format.h"
+#include "core/print.h"
+#include "core/text.h"
+#include "core/titles.h"
 #include "datatypes/registry.h"
 #include "host/cp437.h"
 #include "language/macros.h"
-#include "core/text.h"
-#include "core/format.h"
-#include "core/titles.h"
-#include "core/print.h"
-#include "core/errors.h"
-#include "core/context.h"
 
 namespace synthor {
 namespace {

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/errors.h"
+#include "core/file_state.h"
+#include "core/run_state.h"
 #include "fixture.h"
 #include "language/macros.h"
-#include "core/errors.h"
 
 namespace synthor {
 namespace {

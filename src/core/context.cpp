@@ -1,15 +1,11 @@
 #include "core/context.h"
 
+#include "core/file_state.h"
+#include "core/run_state.h"
+
 namespace synthor {
 
-Synthor::Synthor(Host& host) : host(host) {
-  files.console_output.stream = &host.standard_output();
-  files.console_output.status = FileStatus::kOpen;
-  files.console_output.mode = "w";
-  files.console_error.stream = &host.standard_error();
-  files.console_error.status = FileStatus::kOpen;
-  files.console_error.mode = "w";
-}
+bool Synthor::test_mode() const { return run.active_mode == kModeTest; }
 
 Stream& Synthor::status_stream() {
   // Traces after the status file has been closed at the end of a run go nowhere.

@@ -1,40 +1,53 @@
 #pragma once
 // The context of one run: it owns the state of every subsystem, and every routine reaches
 // that state through it. Nothing else holds mutable state.
-#include "datatypes/datatype_state.h"
-#include "generate/generate_state.h"
+//
+// The context names each state without defining it, so that a file includes the state
+// headers of just what it touches. The states are made together by the top of the program
+// (app/state_storage.cpp), the one place that knows every subsystem.
+#include <memory>
+
 #include "host/host.h"
-#include "language/macro_state.h"
-#include "language/settings_state.h"
-#include "lists/list_state.h"
-#include "paths/path_state.h"
-#include "core/status_state.h"
-#include "core/error_state.h"
-#include "core/file_state.h"
-#include "core/run_state.h"
-#include "schema/schema_state.h"
 
 namespace synthor {
 
+struct RunState;
+struct ErrorState;
+struct FileState;
+struct StatusState;
+struct MacroState;
+struct RunSettings;
+struct PathState;
+struct ListState;
+struct DataTypeState;
+struct SchemaState;
+struct GenerateState;
+
 struct Synthor {
   explicit Synthor(Host& host);
+  ~Synthor();
   Synthor(const Synthor&) = delete;
   Synthor& operator=(const Synthor&) = delete;
 
-  Host& host;
-  RunState run;
-  ErrorState errors;
-  FileState files;
-  MacroState macros;
-  RunSettings settings;
-  PathState paths;
-  StatusState status;
-  ListState lists;
-  DataTypeState datatypes;
-  SchemaState schema;
-  GenerateState generate;
+ private:
+  struct States;
+  std::unique_ptr<States> states_;
 
-  bool test_mode() const { return run.active_mode == kModeTest; }
+ public:
+  Host& host;
+  RunState& run;
+  ErrorState& errors;
+  FileState& files;
+  MacroState& macros;
+  RunSettings& settings;
+  PathState& paths;
+  StatusState& status;
+  ListState& lists;
+  DataTypeState& datatypes;
+  SchemaState& schema;
+  GenerateState& generate;
+
+  bool test_mode() const;
   // The stream of the status channel.
   Stream& status_stream();
 };

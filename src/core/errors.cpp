@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
-#include "host/cp437.h"
-#include "core/text.h"
-#include "core/format.h"
-#include "core/titles.h"
-#include "core/run_ended.h"
 #include "core/context.h"
+#include "core/format.h"
+#include "core/run_ended.h"
+#include "core/text.h"
+#include "core/titles.h"
 #include "core/tracked_files.h"
+#include "host/cp437.h"
 
 namespace synthor {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/print.h"
 #include "core/error_state.h"
+#include "core/print.h"
 
 namespace synthor {
 

@@ -2,8 +2,8 @@
 
 #include "core/context.h"
 #include "core/format.h"
-#include "core/titles.h"
 #include "core/print.h"
+#include "core/titles.h"
 #include "core/tracked_files.h"
 #include "host/cp437.h"
 

@@ -2,7 +2,6 @@
 // numbers and trimmed texts, and the internal errors that stop a bad request.
 #include "core/format.h"
 #include "core/titles.h"
-#include "core/titles.h"
 
 #include <gtest/gtest.h>
 

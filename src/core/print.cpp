@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/context.h"
+#include "core/file_state.h"
 
 namespace synthor {
 

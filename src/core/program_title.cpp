@@ -1,8 +1,8 @@
 #include "core/program_title.h"
 
 #include "core/format.h"
-#include "core/titles.h"
 #include "core/print.h"
+#include "core/titles.h"
 
 namespace synthor {
 

@@ -1,8 +1,8 @@
 #include "core/records.h"
 
-#include "host/cp437.h"
-#include "core/errors.h"
 #include "core/context.h"
+#include "core/errors.h"
+#include "host/cp437.h"
 
 namespace synthor {
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/values.h"
+#include "schema/schema_state.h"
 
 namespace synthor {
 

@@ -1,12 +1,12 @@
 #include "core/status.h"
 
-#include "host/cp437.h"
-#include "core/text.h"
+#include "core/context.h"
+#include "core/errors.h"
 #include "core/format.h"
 #include "core/print.h"
-#include "core/errors.h"
-#include "core/context.h"
+#include "core/text.h"
 #include "core/tracked_files.h"
+#include "host/cp437.h"
 
 namespace synthor {
 namespace {

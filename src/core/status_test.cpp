@@ -7,8 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "fixture.h"
+#include "core/run_state.h"
 #include "core/tracked_files.h"
+#include "fixture.h"
 
 namespace synthor {
 namespace {

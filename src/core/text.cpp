@@ -1,7 +1,7 @@
 #include "core/text.h"
 
-#include "core/errors.h"
 #include "core/context.h"
+#include "core/errors.h"
 
 namespace synthor {
 namespace {

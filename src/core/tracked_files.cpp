@@ -5,11 +5,11 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/format.h"
-#include "core/titles.h"
 #include "core/print.h"
 #include "core/records.h"
 #include "core/status.h"
 #include "core/text.h"
+#include "core/titles.h"
 
 namespace synthor {
 namespace {

@@ -1,11 +1,11 @@
-#include "core/tracked_files.h"
 #include "core/file_use_report.h"
+#include "core/tracked_files.h"
 #include "language/input_files.h"
 
-#include "fixture.h"
+#include "core/errors.h"
 #include "core/file_use_report.h"
 #include "core/status.h"
-#include "core/errors.h"
+#include "fixture.h"
 
 namespace synthor::testing {
 namespace {

@@ -1,12 +1,12 @@
 #include <algorithm>
 
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/print.h"
 #include "datatypes/registry.h"
 #include "language/args.h"
 #include "language/run_settings.h"
 #include "lists/choice_lists.h"
-#include "core/print.h"
-#include "core/errors.h"
-#include "core/context.h"
 
 namespace synthor {
 namespace {

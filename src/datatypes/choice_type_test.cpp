@@ -3,8 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "core/file_state.h"
+#include "core/run_state.h"
+#include "datatypes/datatype_state.h"
 #include "datatypes/registry.h"
 #include "fixture.h"
+#include "language/settings_state.h"
 #include "lists/choice_lists.h"
 
 namespace synthor {

@@ -2,15 +2,16 @@
 
 #include <vector>
 
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/text.h"
+#include "datatypes/datatype_state.h"
 #include "datatypes/numeric_text.h"
 #include "datatypes/registry.h"
 #include "datatypes/workers.h"
 #include "language/args.h"
-#include "core/text.h"
 #include "lists/choice_lists.h"
 #include "lists/counters.h"
-#include "core/errors.h"
-#include "core/context.h"
 
 namespace synthor {
 namespace {

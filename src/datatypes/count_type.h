@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "datatypes/field_spec.h"
+#include "core/field_spec.h"
 
 namespace synthor {
 

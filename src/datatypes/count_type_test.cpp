@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/run_state.h"
+#include "core/text.h"
+#include "datatypes/datatype_state.h"
 #include "datatypes/registry.h"
 #include "fixture.h"
-#include "core/text.h"
 #include "lists/choice_lists.h"
 #include "lists/counters.h"
 

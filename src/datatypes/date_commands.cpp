@@ -4,12 +4,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/print.h"
+#include "core/run_state.h"
+#include "core/status.h"
 #include "datatypes/date_engine.h"
 #include "language/args.h"
-#include "core/print.h"
-#include "core/status.h"
-#include "core/errors.h"
-#include "core/context.h"
 
 namespace synthor {
 namespace {

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <iterator>
 
-#include "core/text.h"
-#include "core/errors.h"
 #include "core/context.h"
+#include "core/errors.h"
+#include "core/run_state.h"
+#include "core/text.h"
+#include "datatypes/datatype_state.h"
 
 namespace synthor {
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/run_state.h"
 #include "fixture.h"
 
 namespace synthor {

@@ -7,10 +7,12 @@
 #include <span>
 #include <vector>
 
+#include "core/context.h"
+#include "core/run_state.h"
+#include "core/text.h"
+#include "datatypes/datatype_state.h"
 #include "datatypes/date_engine.h"
 #include "datatypes/workers.h"
-#include "core/text.h"
-#include "core/context.h"
 
 namespace synthor {
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "datatypes/datatype_state.h"
 #include "datatypes/date_commands.h"
 #include "datatypes/registry.h"
 #include "fixture.h"

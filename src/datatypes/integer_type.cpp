@@ -1,10 +1,10 @@
 #include <algorithm>
 
+#include "core/context.h"
 #include "datatypes/numeric_text.h"
 #include "datatypes/registry.h"
 #include "language/args.h"
 #include "language/run_settings.h"
-#include "core/context.h"
 
 namespace synthor {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "core/errors.h"
 #include "core/context.h"
+#include "core/errors.h"
 
 namespace synthor {
 namespace {

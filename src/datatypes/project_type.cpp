@@ -1,10 +1,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "datatypes/registry.h"
-#include "core/text.h"
-#include "core/errors.h"
 #include "core/context.h"
+#include "core/errors.h"
+#include "core/text.h"
+#include "datatypes/registry.h"
+#include "language/settings_state.h"
 
 namespace synthor {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "datatypes/registry.h"
 #include "fixture.h"
+#include "language/settings_state.h"
 
 namespace synthor {
 namespace {

@@ -2,14 +2,15 @@
 
 #include <cstdlib>
 
-#include "language/args.h"
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/format.h"
+#include "core/print.h"
 #include "core/records.h"
 #include "core/text.h"
-#include "core/format.h"
 #include "core/titles.h"
-#include "core/print.h"
-#include "core/errors.h"
-#include "core/context.h"
+#include "datatypes/datatype_state.h"
+#include "language/args.h"
 
 namespace synthor {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "datatypes/field_spec.h"
+#include "core/field_spec.h"
 #include "datatypes/workers.h"
 
 namespace synthor {

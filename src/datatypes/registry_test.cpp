@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "core/file_state.h"
+#include "core/run_state.h"
+#include "datatypes/datatype_state.h"
 #include "fixture.h"
+#include "language/settings_state.h"
 
 namespace synthor {
 namespace {

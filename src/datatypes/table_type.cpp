@@ -2,17 +2,17 @@
 // the first value again after the last. Values are read from the open file one at a time.
 #include <vector>
 
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/print.h"
+#include "core/text.h"
+#include "core/tracked_files.h"
 #include "datatypes/registry.h"
-#include "language/input_files.h"
 #include "language/args.h"
 #include "language/comments.h"
+#include "language/input_files.h"
 #include "language/macros.h"
-#include "core/text.h"
 #include "lists/table_files.h"
-#include "core/print.h"
-#include "core/errors.h"
-#include "core/context.h"
-#include "core/tracked_files.h"
 
 namespace synthor {
 namespace {

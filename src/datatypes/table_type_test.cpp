@@ -3,9 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "core/file_state.h"
+#include "core/run_state.h"
+#include "datatypes/datatype_state.h"
 #include "datatypes/registry.h"
 #include "fixture.h"
 #include "language/macros.h"
+#include "lists/list_state.h"
 
 namespace synthor::testing {
 namespace {

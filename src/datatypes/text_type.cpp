@@ -4,11 +4,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/context.h"
+#include "core/text.h"
 #include "datatypes/registry.h"
 #include "language/args.h"
 #include "language/run_settings.h"
-#include "core/text.h"
-#include "core/context.h"
 
 namespace synthor {
 namespace {

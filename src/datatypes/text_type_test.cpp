@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "core/run_state.h"
+#include "datatypes/datatype_state.h"
 #include "datatypes/registry.h"
 #include "fixture.h"
+#include "language/settings_state.h"
 
 namespace synthor::testing {
 namespace {

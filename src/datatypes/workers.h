@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "datatypes/field_spec.h"
+#include "core/field_spec.h"
 
 namespace synthor {
 

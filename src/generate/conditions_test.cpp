@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "schema/schema_state.h"
 #include "schema_fixture.h"
 
 namespace synthor::testing {

@@ -2,6 +2,11 @@
 
 #include <charconv>
 
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/file_state.h"
+#include "core/status.h"
+#include "core/tracked_files.h"
 #include "datatypes/registry.h"
 #include "generate/conditions.h"
 #include "generate/keys.h"
@@ -9,10 +14,6 @@
 #include "generate/output_types.h"
 #include "language/run_settings.h"
 #include "paths/data_path.h"
-#include "core/status.h"
-#include "core/errors.h"
-#include "core/context.h"
-#include "core/tracked_files.h"
 #include "schema/schema_state.h"
 
 namespace synthor {

@@ -6,9 +6,12 @@
 #include <sstream>
 #include <string>
 
-#include "core/print.h"
 #include "app/driver.h"
 #include "core/context.h"
+#include "core/print.h"
+#include "core/status_state.h"
+#include "generate/generate_state.h"
+#include "schema/schema_state.h"
 #include "schema_fixture.h"
 
 namespace synthor::testing {

@@ -4,14 +4,14 @@
 #include <cstring>
 #include <new>
 
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/format.h"
+#include "core/records.h"
+#include "core/status.h"
 #include "datatypes/registry.h"
 #include "generate/key_store.h"
-#include "core/records.h"
 #include "language/run_settings.h"
-#include "core/format.h"
-#include "core/status.h"
-#include "core/errors.h"
-#include "core/context.h"
 #include "schema/schema_state.h"
 
 namespace synthor {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "generate/key_store.h"
+#include "language/settings_state.h"
+#include "schema/schema_state.h"
 #include "schema_fixture.h"
 
 namespace synthor::testing {

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <limits>
 
-#include "language/run_settings.h"
-#include "core/text.h"
 #include "core/errors.h"
+#include "core/file_state.h"
+#include "core/text.h"
 #include "core/tracked_files.h"
+#include "generate/generate_state.h"
+#include "language/run_settings.h"
 
 namespace synthor {
 namespace {

@@ -6,8 +6,10 @@
 // of the file system before every record would.
 #include <string_view>
 
-#include "generate/output_buffer.h"
 #include "core/context.h"
+#include "core/file_state.h"
+#include "generate/generate_state.h"
+#include "generate/output_buffer.h"
 
 namespace synthor {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/errors.h"
+#include "core/tracked_files.h"
 #include "fixture.h"
 #include "generate/output_types.h"
 #include "language/run_settings.h"
-#include "core/errors.h"
-#include "core/tracked_files.h"
 
 namespace synthor {
 namespace {

@@ -4,14 +4,15 @@
 #include <charconv>
 #include <cstring>
 
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/program_title.h"
+#include "core/status_state.h"
 #include "datatypes/registry.h"
 #include "generate/csv_writer.h"
 #include "generate/output_files.h"
 #include "generate/sql_writer.h"
 #include "generate/writer_support.h"
-#include "core/errors.h"
-#include "core/program_title.h"
-#include "core/context.h"
 
 namespace synthor {
 namespace {

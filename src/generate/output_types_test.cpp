@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/status_state.h"
 #include "fixture.h"
 #include "generate/output_files.h"
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/context.h"
 #include "generate/output_files.h"
 #include "generate/output_types.h"
 #include "generate/value_quoting.h"
 #include "generate/writer_support.h"
-#include "core/context.h"
 
 namespace synthor {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "generate/output_buffer.h"
 #include "core/tracked_files.h"
+#include "generate/output_buffer.h"
 #include "schema/schema_state.h"
 
 namespace synthor {

@@ -16,6 +16,8 @@
 
 #include "app/driver.h"
 #include "core/context.h"
+#include "core/run_state.h"
+#include "language/settings_state.h"
 
 namespace synthor {
 namespace {

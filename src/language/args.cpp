@@ -4,10 +4,10 @@
 #include <cctype>
 #include <limits>
 
+#include "core/context.h"
+#include "core/errors.h"
 #include "core/records.h"
 #include "core/text.h"
-#include "core/errors.h"
-#include "core/context.h"
 
 namespace synthor {
 namespace {

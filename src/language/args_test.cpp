@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
+#include "core/file_state.h"
+#include "core/run_state.h"
 #include "core/text.h"
+#include "fixture.h"
 
 namespace synthor {
 namespace {

@@ -1,8 +1,8 @@
 #include "language/comments.h"
 #include "language/input_files.h"
 
-#include "core/text.h"
 #include "core/context.h"
+#include "core/text.h"
 #include "core/tracked_files.h"
 
 namespace synthor {

@@ -4,6 +4,7 @@
 
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/run_state.h"
 #include "core/status.h"
 #include "core/tracked_files.h"
 #include "fixture.h"

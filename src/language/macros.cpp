@@ -1,12 +1,12 @@
-#include "language/macros.h"
 #include "language/input_files.h"
+#include "language/macros.h"
 
 #include <algorithm>
 
+#include "core/context.h"
+#include "core/errors.h"
 #include "core/records.h"
 #include "core/text.h"
-#include "core/errors.h"
-#include "core/context.h"
 #include "core/tracked_files.h"
 
 namespace synthor {

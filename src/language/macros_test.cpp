@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
+#include "core/run_state.h"
 #include "core/text.h"
 #include "core/tracked_files.h"
+#include "fixture.h"
 
 namespace synthor {
 namespace {

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "language/args.h"
-#include "core/text.h"
-#include "core/format.h"
-#include "core/errors.h"
 #include "core/context.h"
+#include "core/errors.h"
+#include "core/file_state.h"
+#include "core/format.h"
+#include "core/text.h"
+#include "language/args.h"
 
 namespace synthor {
 namespace {

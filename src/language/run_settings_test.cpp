@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
 #include "core/text.h"
 #include "core/tracked_files.h"
+#include "fixture.h"
 
 namespace synthor {
 namespace {

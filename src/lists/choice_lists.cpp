@@ -1,13 +1,13 @@
 #include "lists/choice_lists.h"
 
-#include "core/records.h"
-#include "core/text.h"
-#include "core/format.h"
-#include "core/titles.h"
-#include "core/print.h"
-#include "core/status.h"
-#include "core/errors.h"
 #include "core/context.h"
+#include "core/errors.h"
+#include "core/format.h"
+#include "core/print.h"
+#include "core/records.h"
+#include "core/status.h"
+#include "core/text.h"
+#include "core/titles.h"
 
 namespace synthor {
 namespace {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/file_state.h"
+#include "core/status_state.h"
 #include "fixture.h"
 
 namespace synthor {

@@ -2,16 +2,16 @@
 
 #include <vector>
 
-#include "datatypes/count_type.h"
-#include "language/args.h"
-#include "core/records.h"
-#include "core/text.h"
-#include "lists/choice_lists.h"
+#include "core/context.h"
+#include "core/errors.h"
 #include "core/format.h"
 #include "core/print.h"
+#include "core/records.h"
 #include "core/status.h"
-#include "core/errors.h"
-#include "core/context.h"
+#include "core/text.h"
+#include "datatypes/count_type.h"
+#include "language/args.h"
+#include "lists/choice_lists.h"
 
 namespace synthor {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "datatypes/field_spec.h"
+#include "core/field_spec.h"
 #include "lists/list_state.h"
 
 namespace synthor {

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
+#include "core/file_state.h"
+#include "core/status_state.h"
 #include "core/text.h"
+#include "fixture.h"
 #include "lists/choice_lists.h"
 
 namespace synthor {

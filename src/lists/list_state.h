@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "datatypes/field_spec.h"
+#include "core/field_spec.h"
 #include "core/values.h"
 
 namespace synthor {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "fixture.h"
 #include "core/format.h"
 #include "core/print.h"
+#include "fixture.h"
 
 namespace synthor::testing {
 namespace {

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/format.h"
+#include "core/print.h"
+#include "core/records.h"
+#include "core/status.h"
+#include "core/text.h"
+#include "core/titles.h"
 #include "language/args.h"
 #include "language/macros.h"
-#include "core/records.h"
-#include "core/text.h"
-#include "core/format.h"
-#include "core/titles.h"
-#include "core/print.h"
-#include "core/status.h"
-#include "core/errors.h"
-#include "core/context.h"
 
 namespace synthor {
 namespace {

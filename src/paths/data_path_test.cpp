@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
+#include "core/file_state.h"
 #include "core/status.h"
+#include "fixture.h"
 
 namespace synthor {
 namespace {

@@ -4,10 +4,10 @@
 #include "core/errors.h"
 #include "core/print.h"
 #include "core/program_title.h"
+#include "core/text.h"
 #include "core/titles.h"
 #include "core/tracked_files.h"
 #include "datatypes/date_commands.h"
-#include "core/text.h"
 #include "paths/file_opening.h"
 
 namespace synthor {

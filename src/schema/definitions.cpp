@@ -3,17 +3,18 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/format.h"
+#include "core/print.h"
+#include "core/records.h"
+#include "core/status.h"
+#include "core/text.h"
+#include "core/titles.h"
 #include "datatypes/registry.h"
 #include "generate/output_types.h"
 #include "language/args.h"
-#include "core/records.h"
-#include "core/text.h"
-#include "core/format.h"
-#include "core/titles.h"
-#include "core/print.h"
-#include "core/status.h"
-#include "core/errors.h"
-#include "core/context.h"
+#include "schema/schema_state.h"
 
 namespace synthor {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "schema/schema_state.h"
 #include "schema_fixture.h"
 
 namespace synthor::testing {

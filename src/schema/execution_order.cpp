@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
-#include "core/records.h"
-#include "core/text.h"
-#include "core/status.h"
-#include "core/errors.h"
 #include "core/context.h"
+#include "core/errors.h"
+#include "core/records.h"
+#include "core/status.h"
+#include "core/text.h"
 #include "schema/definitions.h"
 #include "schema/schema_listings.h"
+#include "schema/schema_state.h"
 
 namespace synthor {
 namespace {

@@ -1,5 +1,6 @@
 #include "schema/execution_order.h"
 
+#include "schema/schema_state.h"
 #include "schema_fixture.h"
 
 namespace synthor::testing {

@@ -1,9 +1,9 @@
 #include "schema/schema_listings.h"
 
-#include "core/format.h"
-#include "core/titles.h"
-#include "core/print.h"
 #include "core/context.h"
+#include "core/format.h"
+#include "core/print.h"
+#include "core/titles.h"
 #include "schema/database_walk.h"
 
 namespace synthor {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "datatypes/field_spec.h"
+#include "core/field_spec.h"
 #include "generate/key_store.h"
 
 namespace synthor {

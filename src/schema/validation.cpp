@@ -2,13 +2,14 @@
 
 #include <cstdlib>
 
-#include "datatypes/registry.h"
+#include "core/context.h"
+#include "core/errors.h"
 #include "core/records.h"
 #include "core/text.h"
+#include "datatypes/registry.h"
 #include "lists/choice_lists.h"
-#include "core/errors.h"
-#include "core/context.h"
 #include "schema/definitions.h"
+#include "schema/schema_state.h"
 
 namespace synthor {
 namespace {

@@ -1,5 +1,7 @@
 #include "schema/validation.h"
 
+#include "lists/list_state.h"
+#include "schema/schema_state.h"
 #include "schema_fixture.h"
 
 namespace synthor::testing {
