@@ -2,6 +2,7 @@
 
 #include "app/dispatch.h"
 #include "app/listings.h"
+#include "generate/run_statistics.h"
 #include "app/test_mode.h"
 #include "core/context.h"
 #include "core/errors.h"

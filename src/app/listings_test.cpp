@@ -6,6 +6,7 @@
 #include "core/run_state.h"
 #include "core/status_state.h"
 #include "generate/generator.h"
+#include "generate/run_statistics.h"
 #include "schema_fixture.h"
 
 namespace synthor::testing {

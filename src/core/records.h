@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "core/values.h"
-#include "schema/schema_state.h"
 
 namespace synthor {
 

@@ -1,6 +1,5 @@
 #include "core/file_use_report.h"
 #include "core/tracked_files.h"
-#include "language/input_files.h"
 
 #include "core/errors.h"
 #include "core/file_use_report.h"
