@@ -10,6 +10,7 @@
 #include "fixture.h"
 #include "schema/definitions.h"
 #include "schema/execution_order.h"
+#include "generate/generate_state.h"
 #include "schema/schema_state.h"
 #include "schema/validation.h"
 
@@ -67,6 +68,14 @@ class SchemaTest : public SynthorTest {
     FIELD_DEF* found = find_field(db(db_name), name);
     if (found == nullptr) throw std::runtime_error("no field " + name);
     return *found;
+  }
+
+  // The generation state of a database and of a field (once the run state is started).
+  DatabaseRun& run(const std::string& name) {
+    return s.generate.databases.at(static_cast<size_t>(db(name).position));
+  }
+  FieldRun& field_run(const std::string& db_name, const std::string& name) {
+    return s.generate.fields.at(static_cast<size_t>(field(db_name, name).position));
   }
 
   static std::vector<std::string> names(const std::vector<DB_DEF*>& list) {

@@ -30,9 +30,10 @@ class WriterTest : public SchemaTest {
       for (size_t i = 0; i < d.output_order.size(); ++i) {
         FIELD_DEF& f = *d.output_order[i];
         bool key_link = f.kind == kPrimaryKeyField || f.kind == kSecondaryKeyField;
-        f.has_key_entry = record.at(i) != kNoKey;
-        std::string value = f.has_key_entry ? record.at(i) : "";
-        write_output(s, d.output_type, &file, key_link ? f.ref_key->size : f.size, kField, value);
+        bool no_key = record.at(i) == kNoKey;
+        std::string value = no_key ? "" : record.at(i);
+        write_output(s, d.output_type, &file, key_link ? f.ref_key->size : f.size, kField, value,
+                     no_key);
       }
       write_output(s, d.output_type, &file, 0, kEndRecord, "");
     }

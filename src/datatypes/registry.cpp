@@ -200,14 +200,14 @@ inline void append_capped(std::string& out, std::string_view text) {
 
 }  // namespace
 
-void specification_value(Synthor& s, FieldSpec& spec, int32_t length, std::string& out) {
+void specification_value(Synthor& s, const FieldSpec& spec, int32_t length, std::string& out) {
   size_t limit = length < 0 ? 0 : std::min<size_t>(static_cast<size_t>(length), kMaxSpecValue);
   out.clear();
   // A specification of one typed element (the most common kind) is worked straight into
   // the value.
   bool alone = spec.elements.size() == 1;
   std::string& scratch = alone ? out : s.datatypes.scratch;
-  for (SpecElement& element : spec.elements) {
+  for (const SpecElement& element : spec.elements) {
     if (element.kind == kLiteral || element.params == nullptr) {
       append_capped(out, element.text);
       continue;

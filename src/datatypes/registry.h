@@ -64,7 +64,7 @@ void check_field_data_types(Synthor& s, std::span<const FieldDataType> table);
 // Parses spec.text into its elements; outside TEST a fault ends the run.
 void field_data_syntax(Synthor& s, FieldSpec& spec);
 // The value of a specification, at most `length` (and 2047) characters, into `out`.
-void specification_value(Synthor& s, FieldSpec& spec, int32_t length, std::string& out);
+void specification_value(Synthor& s, const FieldSpec& spec, int32_t length, std::string& out);
 // The size of a specification in a field of `field_size`, or -1 after reporting.
 int32_t specification_size(Synthor& s, FieldSpec& spec, int32_t field_size);
 

@@ -56,8 +56,8 @@ bool matches(const FIELD_DEF& field, std::string_view value) {
 
 }  // namespace
 
-bool test_condition(const FIELD_DEF& field) {
-  bool match = matches(field, field.cond_field->value);
+bool test_condition(const FIELD_DEF& field, std::string_view condition_value) {
+  bool match = matches(field, condition_value);
   return field.cond_trigger == kConditionSkip ? !match : match;
 }
 

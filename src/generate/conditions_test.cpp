@@ -35,10 +35,9 @@ TEST_P(ConditionTest, DoHoldsWhereTheConditionMatchesAndSkipWhereItDoesNot) {
                      "@FIELD KEY, K, 2, KEYCOUNT\n"
                      "@FIELD PF-KEY, T, T;K, 1, 1, " +
                      condition + "\n" + "@GENERATE, T, 1\n"));
-  field("T", "S").value = row.value;
-  EXPECT_EQ(row.matches, test_condition(field("T", "DO_FIELD")));
-  EXPECT_EQ(!row.matches, test_condition(field("T", "SKIP_FIELD")));
-  EXPECT_EQ(row.matches, test_condition(field("C", "T")));
+  EXPECT_EQ(row.matches, test_condition(field("T", "DO_FIELD"), row.value));
+  EXPECT_EQ(!row.matches, test_condition(field("T", "SKIP_FIELD"), row.value));
+  EXPECT_EQ(row.matches, test_condition(field("C", "T"), row.value));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -18,9 +18,8 @@ std::string_view csv_writer(Synthor& s, FILE_DEF* output, FieldText text, int re
       out.fields_written = 0;
       break;
     case kField: {
-      const FIELD_DEF* field = next_field(out);
-      if (out.fields_written > 1) out.put(',');
-      if (!without_key(field)) put_csv_value(out, trimmed_field(text.value));
+      if (++out.fields_written > 1) out.put(',');
+      if (!text.no_key) put_csv_value(out, trimmed_field(text.value));
       break;
     }
     case kEndRecord:

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "generate/key_store.h"
 #include "host/host.h"
 
 namespace synthor {
@@ -15,10 +16,35 @@ namespace synthor {
 struct FILE_DEF;
 class OutputBuffer;
 
-// One field of a record on its way to the output: its value and its width.
+// One field of a record on its way to the output: its value and its width. A foreign key
+// that carries no key in the record (an SF-KEY whose database had made no record yet) has an
+// empty text and `no_key` set.
 struct OutputField {
   int32_t width = 0;
   std::string_view text;
+  bool no_key = false;
+};
+
+// What one field holds while the records are made, by the field's position in the schema.
+struct FieldRun {
+  std::string value;         // DATA: its value in the record being made
+  uint32_t key_entry = 0;    // SF-KEY: the entry picked for the record
+  bool has_key_entry = false;  // SF-KEY: none while the referenced database has no key yet
+  int32_t value_count = 0;   // records in which the field had a value
+};
+
+// What one database holds while its records are made, by the database's position.
+struct DatabaseRun {
+  FILE_DEF* output = nullptr;  // the open output file while records are written
+  // The key of the record being made; the child records made after it carry it in their
+  // PF-KEY, since only descendants are made until the database's next record.
+  std::string key_text;
+  int32_t record_count = 0;
+  // The keys made, in order, kept while they are needed: to keep random keys unique and for
+  // the SF-KEY fields that pick from them.
+  std::unique_ptr<KeyStore> keys;
+  uint32_t key_counter = 1;  // KEYCOUNT: the next counted key
+  uint64_t last_key = 0;     // KEYCOUNT: the number of the last counted key
 };
 
 inline constexpr size_t kMaxFieldText = 512;
@@ -44,6 +70,8 @@ struct SpaceGuard {
 };
 
 struct GenerateState {
+  std::vector<DatabaseRun> databases;  // by database position
+  std::vector<FieldRun> fields;        // by field position
   uint32_t records_created = 0;
   // The last value of records_created shown on the console, grouped with commas.
   std::string progress_text;

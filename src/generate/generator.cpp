@@ -9,6 +9,7 @@
 #include "core/tracked_files.h"
 #include "datatypes/registry.h"
 #include "generate/conditions.h"
+#include "generate/generate_state.h"
 #include "generate/keys.h"
 #include "generate/output_files.h"
 #include "generate/output_types.h"
@@ -51,17 +52,27 @@ std::string_view grouped(uint64_t number, char (&buffer)[32]) {
   return std::string_view(buffer, out);
 }
 
-void open_output(Synthor& s, DB_DEF& db) {
-  show_progress(s, true);
-  db.output = &open_output_file(s, db.file_name, &db);
-  write_output(s, db.output_type, db.output, 0, kBeginFile, "");
+DatabaseRun& run_of(Synthor& s, const DB_DEF& db) {
+  return s.generate.databases[static_cast<size_t>(db.position)];
 }
 
-void close_output(Synthor& s, DB_DEF& db) {
-  if (db.output == nullptr) return;
+FieldRun& run_of(Synthor& s, const FIELD_DEF& field) {
+  return s.generate.fields[static_cast<size_t>(field.position)];
+}
+
+void open_output(Synthor& s, const DB_DEF& db) {
   show_progress(s, true);
-  write_output(s, db.output_type, db.output, 0, kEndFile, "");
-  close_output_file(s, *db.output);
+  FILE_DEF* output = &open_output_file(s, db.file_name, &db);
+  run_of(s, db).output = output;
+  write_output(s, db.output_type, output, 0, kBeginFile, "");
+}
+
+void close_output(Synthor& s, const DB_DEF& db) {
+  FILE_DEF* output = run_of(s, db).output;
+  if (output == nullptr) return;
+  show_progress(s, true);
+  write_output(s, db.output_type, output, 0, kEndFile, "");
+  close_output_file(s, *output);
 }
 
 // Opens every output, deleting an existing file with REPLACE; existing files with QUIT are
@@ -69,7 +80,7 @@ void close_output(Synthor& s, DB_DEF& db) {
 // REPLACE could delete it, so that neither a report file nor a definition is lost.
 void open_outputs(Synthor& s) {
   bool conflict = false;
-  for (auto& db : s.schema.databases) {
+  for (const auto& db : s.schema.databases) {
     show_progress(s, true);
     std::string name = held_file_name(db->file_name);
     std::string full_name = output_path(s, name);
@@ -92,58 +103,78 @@ void open_outputs(Synthor& s) {
 
 // The key a PF-KEY or SF-KEY field carries in the record being made; an empty text (never a
 // null view) when it has none.
-std::string_view key_text(const FIELD_DEF& field) {
-  if (field.kind == kPrimaryKeyField) return field.ref_db->key_text;
-  if (!field.has_key_entry) return "";
-  return field.ref_key->keys->key(field.key_entry);
+std::string_view key_text(Synthor& s, const FIELD_DEF& field) {
+  if (field.kind == kPrimaryKeyField) return run_of(s, *field.ref_db).key_text;
+  const FieldRun& run = run_of(s, field);
+  if (!run.has_key_entry) return "";
+  return run_of(s, *field.ref_db).keys->key(run.key_entry);
 }
 
-void write_record(Synthor& s, DB_DEF& db, std::string_view key) {
+void write_record(Synthor& s, const DB_DEF& db, std::string_view key) {
   std::vector<OutputField>& fields = s.generate.record_fields;
   fields.clear();
-  for (FIELD_DEF* field : db.output_order) {
+  for (const FIELD_DEF* field : db.output_order) {
     switch (field->kind) {
       case kKeyField:
         fields.push_back(OutputField{field->size, key});
         break;
       case kPrimaryKeyField:
+        fields.push_back(OutputField{field->ref_key->size, key_text(s, *field)});
+        break;
       case kSecondaryKeyField:
-        fields.push_back(OutputField{field->ref_key->size, key_text(*field)});
+        fields.push_back(OutputField{field->ref_key->size, key_text(s, *field),
+                                     !run_of(s, *field).has_key_entry});
         break;
       default:
-        fields.push_back(OutputField{field->size, field->value});
+        fields.push_back(OutputField{field->size, run_of(s, *field).value});
         break;
     }
   }
-  write_output_record(s, db.output_type, db.output, fields);
+  write_output_record(s, db.output_type, run_of(s, db).output, fields);
 }
 
-void count_record(DB_DEF& db) {
-  for (auto& field : db.fields) {
+// Counts the record and the fields that had a value in it, for the statistics.
+void count_values(Synthor& s, const DB_DEF& db) {
+  for (const auto& field : db.fields) {
+    FieldRun& run = run_of(s, *field);
     switch (field->kind) {
       case kKeyField:
-        ++field->value_count;
+        ++run.value_count;
         break;
       case kPrimaryKeyField:
       case kSecondaryKeyField:
-        if (!key_text(*field).empty()) ++field->value_count;
+        if (!key_text(s, *field).empty()) ++run.value_count;
         break;
       default:
-        if (!field->value.empty()) ++field->value_count;
+        if (!run.value.empty()) ++run.value_count;
         break;
     }
   }
-  ++db.record_count;
+  ++run_of(s, db).record_count;
 }
 
 }  // namespace
 
+void start_run_state(Synthor& s) {
+  GenerateState& g = s.generate;
+  g.databases.clear();
+  g.databases.resize(s.schema.databases.size());
+  g.fields.clear();
+  g.fields.resize(static_cast<size_t>(s.schema.field_count));
+  for (const auto& db : s.schema.databases) {
+    for (const auto& field : db->fields) {
+      if (field->kind == kDataField) run_of(s, *field).value.reserve(static_cast<size_t>(field->size));
+    }
+  }
+}
+
 void generate_records(Synthor& s) {
+  start_run_state(s);
   prepare_key_stores(s);
   open_outputs(s);
   char count[32];
   int following = static_cast<int>(s.schema.execution_order.size());
-  for (DB_DEF* db : s.schema.execution_order) {
+  for (const DB_DEF* db : s.schema.execution_order) {
     --following;
     char number[8];
     std::string_view left(number,
@@ -172,58 +203,63 @@ void generate_records(Synthor& s) {
       make_child_records(s, db->children);
     }
   }
-  for (auto& db : s.schema.databases) close_output(s, *db);
+  for (const auto& db : s.schema.databases) close_output(s, *db);
 }
 
-void make_top_record(Synthor& s, DB_DEF& db) {
-  make_key(s, db, db.key_text);
-  key_data(s, *db.key_field, db.key_text);
-  make_record(s, db, db.key_text);
+void make_top_record(Synthor& s, const DB_DEF& db) {
+  DatabaseRun& run = run_of(s, db);
+  make_key(s, db, run.key_text);
+  key_data(s, run, run.key_text);
+  make_record(s, db, run.key_text);
 }
 
-void make_child_records(Synthor& s, std::vector<DB_ORDER_DEF>& children) {
-  for (DB_ORDER_DEF& child : children) {
-    DB_DEF& db = *child.db;
-    FIELD_DEF& link = *db.pf_field;
+void make_child_records(Synthor& s, const std::vector<DB_ORDER_DEF>& children) {
+  for (const DB_ORDER_DEF& child : children) {
+    const DB_DEF& db = *child.db;
+    const FIELD_DEF& link = *db.pf_field;
     bool group = link.cond_trigger == kNoCondition
                      ? random_draw(s.settings) % 100 <= link.percent
-                     : test_condition(link);
+                     : test_condition(link, run_of(s, *link.cond_field).value);
     if (!group) continue;
     uint32_t records = static_cast<uint32_t>(random_between(s.settings, link.min, link.max));
+    DatabaseRun& run = run_of(s, db);
     for (uint32_t i = 0; i < records; ++i) {
-      make_key(s, db, db.key_text);
-      key_data(s, *db.key_field, db.key_text);
-      make_record(s, db, db.key_text);
+      make_key(s, db, run.key_text);
+      key_data(s, run, run.key_text);
+      make_record(s, db, run.key_text);
       make_child_records(s, db.children);
     }
   }
 }
 
-void make_record(Synthor& s, DB_DEF& db, std::string_view key) {
+void make_record(Synthor& s, const DB_DEF& db, std::string_view key) {
   show_progress(s, false);
-  for (auto& field : db.fields) {
+  for (const auto& field : db.fields) {
+    FieldRun& run = run_of(s, *field);
     switch (field->kind) {
       case kDataField:
         if (field->has_condition() || random_draw(s.settings) % 100 > field->percent) {
-          field->value.clear();
+          run.value.clear();
         } else {
-          specification_value(s, field->data_spec, field->size, field->value);
+          specification_value(s, field->data_spec, field->size, run.value);
         }
         break;
       case kSecondaryKeyField:
-        field->has_key_entry = pick_key(s, *field->ref_key, field->key_entry);
+        run.has_key_entry = pick_key(s, run_of(s, *field->ref_db), run.key_entry);
         break;
       default:
         break;
     }
   }
-  for (auto& field : db.fields) {
-    if (field->kind == kDataField && field->has_condition() && test_condition(*field)) {
-      specification_value(s, field->data_spec, field->size, field->value);
+  for (const auto& field : db.fields) {
+    if (field->kind != kDataField || !field->has_condition()) continue;
+    FieldRun& run = run_of(s, *field);
+    if (test_condition(*field, run_of(s, *field->cond_field).value)) {
+      specification_value(s, field->data_spec, field->size, run.value);
     }
   }
   write_record(s, db, key);
-  count_record(db);
+  count_values(s, db);
 }
 
 }  // namespace synthor

@@ -12,14 +12,16 @@ struct Synthor;
 struct DB_DEF;
 struct DB_ORDER_DEF;
 
+// Gives every database and field of the schema its state for the records to come.
+void start_run_state(Synthor& s);
 // Writes the records of every database into its output file.
 void generate_records(Synthor& s);
 // One record of a top-level database.
-void make_top_record(Synthor& s, DB_DEF& db);
+void make_top_record(Synthor& s, const DB_DEF& db);
 // The child groups of the record just made of a parent database, for every child database
 // of its child list.
-void make_child_records(Synthor& s, std::vector<DB_ORDER_DEF>& children);
+void make_child_records(Synthor& s, const std::vector<DB_ORDER_DEF>& children);
 // Fills, writes and counts one record whose key has been made.
-void make_record(Synthor& s, DB_DEF& db, std::string_view key);
+void make_record(Synthor& s, const DB_DEF& db, std::string_view key);
 
 }  // namespace synthor

@@ -111,17 +111,17 @@ TEST_F(GeneratorTest, CountsTheRecordsAndTheValuesOfEachField) {
   // for HALF (mod 100: 82, 56, 95, 48, 4, 71, so a value in records 4 and 5 only) and for the
   // pick of EARLY; LATER has no key to pick and makes no draw. C gets two records under each
   // P without HALF, and L's one record picks a P.
-  EXPECT_EQ(2, db("E").record_count);
-  EXPECT_EQ(6, db("P").record_count);
-  EXPECT_EQ(6, field("P", "K").value_count);
-  EXPECT_EQ(2, field("P", "HALF").value_count);
-  EXPECT_EQ(2, field("P", "WITH").value_count);
-  EXPECT_EQ(0, field("P", "LATER").value_count);
-  EXPECT_EQ(6, field("P", "EARLY").value_count);
-  EXPECT_EQ(8, db("C").record_count);
-  EXPECT_EQ(8, field("C", "P").value_count);
-  EXPECT_EQ(1, db("L").record_count);
-  EXPECT_EQ(1, field("L", "P").value_count);
+  EXPECT_EQ(2, run("E").record_count);
+  EXPECT_EQ(6, run("P").record_count);
+  EXPECT_EQ(6, field_run("P", "K").value_count);
+  EXPECT_EQ(2, field_run("P", "HALF").value_count);
+  EXPECT_EQ(2, field_run("P", "WITH").value_count);
+  EXPECT_EQ(0, field_run("P", "LATER").value_count);
+  EXPECT_EQ(6, field_run("P", "EARLY").value_count);
+  EXPECT_EQ(8, run("C").record_count);
+  EXPECT_EQ(8, field_run("C", "P").value_count);
+  EXPECT_EQ(1, run("L").record_count);
+  EXPECT_EQ(1, field_run("L", "P").value_count);
   EXPECT_EQ(17u, s.generate.records_created);
 }
 

@@ -10,6 +10,7 @@
 #include "core/records.h"
 #include "core/status.h"
 #include "datatypes/registry.h"
+#include "generate/generate_state.h"
 #include "generate/key_store.h"
 #include "language/run_settings.h"
 #include "schema/schema_state.h"
@@ -21,29 +22,29 @@ constexpr int kMaxKeyAttempts = 32000;
 
 // A counted key: the counter left-justified in the field's width, filled with blanks or cut
 // on the right. A cut number is smaller than the last key's, which ends the run.
-void counted_key(Synthor& s, FIELD_DEF& key, std::string& out) {
+void counted_key(Synthor& s, const FIELD_DEF& key, DatabaseRun& run, std::string& out) {
   char digits[16];
   size_t length =
-      static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, key.key_counter).ptr - digits);
+      static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, run.key_counter).ptr - digits);
   size_t size = static_cast<size_t>(key.size);
   size_t kept = std::min(length, size);
   // The number the key text reads as: the counter, or the digits that the width keeps.
-  uint64_t number = key.key_counter;
+  uint64_t number = run.key_counter;
   for (size_t cut = kept; cut < length; ++cut) number /= 10;
-  if (number <= key.last_key) {
+  if (number <= run.last_key) {
     add_error(s, "Insufficient SIZE (%d) for KEY COUNT in KEY Field", key.size);
-    add_error(s, "Value Reached: %s", comma_number(key.key_counter).c_str());
+    add_error(s, "Value Reached: %s", comma_number(run.key_counter).c_str());
     add_error(s, "     Key Name: %s", key.name.c_str());
     end_run(s, kLevelRuntime);
   }
   out.resize(size);
   std::memcpy(out.data(), digits, kept);
   std::memset(out.data() + kept, ' ', size - kept);
-  key.last_key = number;
-  ++key.key_counter;
+  run.last_key = number;
+  ++run.key_counter;
 }
 
-void random_key(Synthor& s, FIELD_DEF& key, std::string& out) {
+void random_key(Synthor& s, const FIELD_DEF& key, const KeyStore& keys, std::string& out) {
   for (int attempts = 1;; ) {
     if (attempts > kMaxKeyAttempts) {
       add_error(s, "Exceeded UNIQUE KEY re-try count of %d", kMaxKeyAttempts);
@@ -51,44 +52,48 @@ void random_key(Synthor& s, FIELD_DEF& key, std::string& out) {
     }
     specification_value(s, key.data_spec, key.size, out);
     ++attempts;
-    if (!key_exists(s, *key.keys, out)) return;
+    if (!key_exists(s, keys, out)) return;
   }
 }
 
 }  // namespace
 
 void prepare_key_stores(Synthor& s) {
-  for (auto& db : s.schema.databases) {
-    FIELD_DEF* key = db->key_field;
-    if (key != nullptr && key->key_counter == 0 && key->keys == nullptr) {
-      key->keys = std::make_unique<KeyStore>(true);
+  std::vector<DatabaseRun>& runs = s.generate.databases;
+  for (const auto& db : s.schema.databases) {
+    const FIELD_DEF* key = db->key_field;
+    DatabaseRun& run = runs[static_cast<size_t>(db->position)];
+    if (key != nullptr && !key->counted && run.keys == nullptr) {
+      run.keys = std::make_unique<KeyStore>(true);
     }
-    for (auto& field : db->fields) {
-      FIELD_DEF* picked = field->kind == kSecondaryKeyField ? field->ref_key : nullptr;
-      if (picked != nullptr && picked->keys == nullptr) {
-        picked->keys = std::make_unique<KeyStore>(picked->key_counter == 0);
+    for (const auto& field : db->fields) {
+      if (field->kind != kSecondaryKeyField) continue;
+      DatabaseRun& picked = runs[static_cast<size_t>(field->ref_db->position)];
+      if (picked.keys == nullptr) {
+        picked.keys = std::make_unique<KeyStore>(!field->ref_key->counted);
       }
     }
   }
 }
 
-void make_key(Synthor& s, DB_DEF& db, std::string& out) {
-  FIELD_DEF& key = *db.key_field;
-  if (key.key_counter != 0) {
-    counted_key(s, key, out);
+void make_key(Synthor& s, const DB_DEF& db, std::string& out) {
+  const FIELD_DEF& key = *db.key_field;
+  DatabaseRun& run = s.generate.databases[static_cast<size_t>(db.position)];
+  if (key.counted) {
+    counted_key(s, key, run, out);
   } else {
-    random_key(s, key, out);
+    random_key(s, key, *run.keys, out);
   }
 }
 
-void key_data(Synthor& s, FIELD_DEF& key, std::string_view text) {
-  if (key.keys == nullptr) return;
+void key_data(Synthor& s, DatabaseRun& run, std::string_view text) {
+  if (run.keys == nullptr) return;
   // A key entry is its text and the 8 bytes that mark its end.
   static const std::string kind = labelled_record("key_data", "DATA_DEF");
   const size_t bytes = text.size() + sizeof(uint64_t);
   if (allocation_refused(s, kind)) out_of_memory(s, kind, bytes);
   try {
-    key.keys->add(text);
+    run.keys->add(text);
   } catch (const std::bad_alloc&) {
     out_of_memory(s, kind, bytes);
   }
@@ -99,8 +104,8 @@ bool key_exists(Synthor& s, const KeyStore& store, std::string_view text) {
   return store.contains(text);
 }
 
-bool pick_key(Synthor& s, FIELD_DEF& key, uint32_t& entry) {
-  uint32_t total = key.keys->size();
+bool pick_key(Synthor& s, const DatabaseRun& run, uint32_t& entry) {
+  uint32_t total = run.keys->size();
   if (total == 0) return false;
   entry = static_cast<uint32_t>(random_draw(s.settings)) % total;
   return true;

@@ -9,21 +9,21 @@ namespace synthor {
 
 struct Synthor;
 struct DB_DEF;
-struct FIELD_DEF;
+struct DatabaseRun;
 class KeyStore;
 
-// Gives an empty key store to every KEY field whose keys must be kept: random keys (indexed,
+// Gives an empty key store to every database whose keys must be kept: random keys (indexed,
 // to keep them unique) and keys that an SF-KEY picks from.
 void prepare_key_stores(Synthor& s);
 // Makes the key of the database's next record into `out`. A counted key that no longer fits
 // the field, or a random key that stays taken after 32000 attempts, ends the run (level 2).
-void make_key(Synthor& s, DB_DEF& db, std::string& out);
-// Appends a key to the field's store, if it keeps one.
-void key_data(Synthor& s, FIELD_DEF& key, std::string_view text);
+void make_key(Synthor& s, const DB_DEF& db, std::string& out);
+// Appends a key to the database's store, if it keeps one.
+void key_data(Synthor& s, DatabaseRun& run, std::string_view text);
 // Whether the store holds exactly this text; a step of the spinner.
 bool key_exists(Synthor& s, const KeyStore& store, std::string_view text);
-// Picks an entry of the field's store with one draw; false, without a draw, while the store
-// is empty.
-bool pick_key(Synthor& s, FIELD_DEF& key, uint32_t& entry);
+// Picks an entry of the database's store with one draw; false, without a draw, while the
+// store is empty.
+bool pick_key(Synthor& s, const DatabaseRun& run, uint32_t& entry);
 
 }  // namespace synthor

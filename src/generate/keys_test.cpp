@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "generate/generate_state.h"
+#include "generate/generator.h"
 #include "generate/key_store.h"
 #include "language/settings_state.h"
 #include "schema/schema_state.h"
@@ -25,11 +27,13 @@ class KeysTest : public SchemaTest {
                        std::to_string(size) + ", " + spec + "\n" +
                        "@FIELD DATA, D, 100, 1, \"X\"\n"
                        "@GENERATE, T, 1\n"));
+    start_run_state(s);
     prepare_key_stores(s);
     // Counted keys are kept only when an SF-KEY picks from them; these tests read them back.
     if (key().keys == nullptr) key().keys = std::make_unique<KeyStore>(false);
   }
-  FIELD_DEF& key() { return *db("T").key_field; }
+  // The run state of T, which holds its key store.
+  DatabaseRun& key() { return run("T"); }
   // Makes and stores the next key, as the generator does for each record.
   std::string next_key() {
     std::string text;

@@ -207,7 +207,7 @@ const char* output_type_text(Synthor& s, int32_t index) {
 }
 
 void write_output(Synthor& s, int32_t type, FILE_DEF* output, int32_t width, int request,
-                  std::string_view text) {
+                  std::string_view text, bool no_key) {
   if (output_missing(output)) {
     add_error(s, "Output handle NULL (%d)", type);
     end_run(s, kLevelInternal);
@@ -217,7 +217,9 @@ void write_output(Synthor& s, int32_t type, FILE_DEF* output, int32_t width, int
     end_run(s, kLevelInternal);
   }
   check_type_index(s, type);
-  kOutputTypes[type].writer(s, output, field_text(width, text), request);
+  FieldText field = field_text(width, text);
+  field.no_key = no_key;
+  kOutputTypes[type].writer(s, output, field, request);
   if (request == kEndRecord) count_record(s);
 }
 
@@ -228,7 +230,7 @@ void write_output_record(Synthor& s, int32_t type, FILE_DEF* output,
     // The checks and reports of write_output, part by part.
     write_output(s, type, output, 0, kBeginRecord, "");
     for (const OutputField& field : fields) {
-      write_output(s, type, output, field.width, kField, field.text);
+      write_output(s, type, output, field.width, kField, field.text, field.no_key);
     }
     write_output(s, type, output, 0, kEndRecord, "");
     return;

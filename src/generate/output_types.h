@@ -27,6 +27,7 @@ enum OutputRequest : int {
 struct FieldText {
   std::string_view value;
   size_t fill = 0;
+  bool no_key = false;  // a foreign key that carries no key (see OutputField)
 };
 
 // A writer answers one request for an output file (none for the self-check): its name for
@@ -58,8 +59,10 @@ const char* output_type_text(Synthor& s, int32_t index);
 // with blanks to exactly `width` characters (at most 512) before the writer gets it. A
 // missing output, an unknown request or an index outside the table ends the run (level 3).
 // Every end record counts in records_created, and every 17th shows the count on the console.
+// `no_key` marks a field request of a foreign key that carries no key, which CSV and SQL
+// write as a NULL.
 void write_output(Synthor& s, int32_t type, FILE_DEF* output, int32_t width, int request,
-                  std::string_view text);
+                  std::string_view text, bool no_key = false);
 
 // Sends a whole record through its output type: the same bytes, counts and progress as
 // begin record, a field request per field and end record through write_output.

@@ -8,6 +8,7 @@
 #include "core/format.h"
 #include "core/print.h"
 #include "core/titles.h"
+#include "generate/generate_state.h"
 #include "schema/database_walk.h"
 #include "schema/schema_state.h"
 
@@ -26,9 +27,9 @@ void channel_print(FILE_DEF& channel, const char* format, ...) {
   ++channel.line_count;
 }
 
-void field_count(FILE_DEF& channel, const FIELD_DEF& field) {
-  channel_print(channel, "    Field: %10s %s\n", count_text(field.value_count).c_str(),
-                field.name.c_str());
+void field_count(FILE_DEF& channel, const FIELD_DEF& field, const GenerateState& g) {
+  int32_t count = g.fields[static_cast<size_t>(field.position)].value_count;
+  channel_print(channel, "    Field: %10s %s\n", count_text(count).c_str(), field.name.c_str());
 }
 
 bool conditional_data(const FIELD_DEF& field) {
@@ -42,12 +43,13 @@ void print_statistics(Synthor& s, FILE_DEF& channel) {
       static_cast<uint32_t>(title_line(s, *channel.stream, "Data Base Statistics", 2));
   walk_databases(s.schema, [&](const DB_DEF& db, int) {
     channel_print(channel, "Database : %s\n", db.name.c_str());
-    channel_print(channel, "  Records: %s\n", count_text(db.record_count).c_str());
+    int32_t records = s.generate.databases[static_cast<size_t>(db.position)].record_count;
+    channel_print(channel, "  Records: %s\n", count_text(records).c_str());
     for (const auto& field : db.fields) {
-      if (!conditional_data(*field)) field_count(channel, *field);
+      if (!conditional_data(*field)) field_count(channel, *field, s.generate);
     }
     for (const auto& field : db.fields) {
-      if (conditional_data(*field)) field_count(channel, *field);
+      if (conditional_data(*field)) field_count(channel, *field, s.generate);
     }
     channel_print(channel, "%s\n", repeat_char(s, '-', kScreenWidth).c_str());
   });

@@ -99,9 +99,8 @@ std::string_view sql_writer(Synthor& s, FILE_DEF* output, FieldText text, int re
       break;
     }
     case kField: {
-      const FIELD_DEF* field = next_field(out);
-      if (out.fields_written > 1) out.put(',');
-      if (without_key(field)) {
+      if (++out.fields_written > 1) out.put(',');
+      if (text.no_key) {
         out.append("NULL");
       } else {
         put_sql_literal(out, trimmed_field(text.value));

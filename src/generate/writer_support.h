@@ -46,18 +46,4 @@ inline std::string_view trimmed_field(std::string_view text) {
 // without one ends the run as an internal error of `writer` (level 3).
 const DB_DEF& output_database(Synthor& s, const OutputBuffer& out, std::string_view writer);
 
-// The field of the database's output order that a field request writes: the next one of the
-// record. None without a database, or past the end of its output order.
-inline const FIELD_DEF* next_field(OutputBuffer& out) {
-  size_t index = out.fields_written++;
-  const DB_DEF* db = out.database;
-  return db != nullptr && index < db->output_order.size() ? db->output_order[index] : nullptr;
-}
-
-// A foreign key that carries no key in the record being written: an SF-KEY whose database
-// had no key yet when the record was made.
-inline bool without_key(const FIELD_DEF* field) {
-  return field != nullptr && field->kind == kSecondaryKeyField && !field->has_key_entry;
-}
-
 }  // namespace synthor

@@ -43,6 +43,7 @@ FIELD_DEF& new_field(Synthor& s, const std::string& name, FieldKind kind, bool c
   FIELD_DEF& field = *made;
   db->fields.push_back(std::move(made));
   db->output_order.push_back(&field);
+  field.position = s.schema.field_count++;
   field.kind = kind;
   field.name = name;
   check_name(s, field.name);
@@ -57,9 +58,10 @@ void check_size(Synthor& s, int32_t size) {
   end_run(s, kLevelLoad);
 }
 
-// The buffer that holds a value of the field, made once: room for `size` characters.
+// Room for a value of the field (`size` characters), asked for where the field loads, so that
+// a lack of memory is reported there. The record generation keeps its own values.
 void make_value_buffer(Synthor& s, FIELD_DEF& field) {
-  field.value = get_text_line(s, static_cast<size_t>(field.size), nullptr);
+  get_text_line(s, static_cast<size_t>(field.size), nullptr);
 }
 
 const char* kind_word(int32_t kind) {
@@ -120,6 +122,7 @@ void database_command(Synthor& s, const std::string& command) {
   std::unique_ptr<DB_DEF> made = allocate<DB_DEF>(s, "DB_DEF");
   DB_DEF& db = *made;
   s.schema.databases.push_back(std::move(made));
+  db.position = static_cast<int32_t>(s.schema.databases.size() - 1);
   db.name = name;
   check_name(s, db.name);
   db.file_name = args[2].text;
@@ -144,8 +147,7 @@ void field_key_command(Synthor& s, const std::string& command) {
   FIELD_DEF& field = new_field(s, args[1].text, kKeyField, false);
   field.size = args[2].number;
   if (args[3].text == "KEYCOUNT") {
-    field.key_counter = 1;
-    field.last_key = 0;
+    field.counted = true;
   } else {
     field.data_spec.text = std::move(args[3].text);
     field_data_syntax(s, field.data_spec);

@@ -50,15 +50,13 @@ TEST_F(DefinitionsTest, CountedKeyKeepsNoSpecificationAndQuotedKeycountIsALitera
                           "@DATABASE, B, B.DAT, COMMA, REPLACE\n"
                           "@FIELD KEY, K, 8, \"KEYCOUNT\"\n"));
   FIELD_DEF& counted = field("A", "K");
-  EXPECT_EQ(1u, counted.key_counter);
-  EXPECT_EQ(0u, counted.last_key);
+  EXPECT_TRUE(counted.counted);
   EXPECT_EQ("", counted.data_spec.text);
   EXPECT_TRUE(counted.data_spec.elements.empty());
   EXPECT_EQ(100, counted.percent);
-  EXPECT_GE(counted.value.capacity(), 7u);
 
   FIELD_DEF& literal = field("B", "K");
-  EXPECT_EQ(0u, literal.key_counter);
+  EXPECT_FALSE(literal.counted);
   EXPECT_EQ("\"KEYCOUNT\"", literal.data_spec.text);
   ASSERT_EQ(1u, literal.data_spec.elements.size());
   EXPECT_EQ("KEYCOUNT", literal.data_spec.elements[0].text);
@@ -121,7 +119,6 @@ TEST_F(DefinitionsTest, DataConditionTriggerAndText) {
     EXPECT_EQ(3, data.size);
     EXPECT_EQ(row.trigger, data.cond_trigger);
     EXPECT_EQ(row.text, data.cond_text);
-    EXPECT_GE(data.value.capacity(), 3u);
   }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The schema: databases with their fields, and the @GENERATE and @ORDER entries. The records
 // are made while the definition loads, checked and linked after it (check_schema), ordered
-// (order_databases), and then drive the record generation. Every record stays where it was
+// (order_databases), and then drive the record generation, which reads them only: what
+// changes from record to record is the generation state's. Every record stays where it was
 // made until the run ends, so the pointers between them hold.
 #include <cstdint>
 #include <memory>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "core/field_spec.h"
-#include "generate/key_store.h"
 
 namespace synthor {
 
@@ -53,9 +53,9 @@ struct ConditionOperands {
 };
 
 struct FIELD_DEF {
-  int32_t value_count = 0;  // records in which the field had a value
-  int32_t kind = 0;         // FieldKind
+  int32_t kind = 0;  // FieldKind
   std::string name;
+  int32_t position = 0;             // the field's number among all fields of the schema
   int32_t size = 0;                 // KEY and DATA: 1 to 512; foreign keys take their KEY's size
   int32_t percent = 0;              // DATA: 0 to 100; PF-KEY: chance of a child group; KEY: 100
   FIELD_DEF* cond_field = nullptr;  // the DATA field the condition reads
@@ -67,24 +67,12 @@ struct FIELD_DEF {
   // KEY and DATA: the field data specification and its elements (a KEYCOUNT key has none);
   // PF-KEY and SF-KEY: the link "DBname;Fname" as text, without elements.
   FieldSpec data_spec;
-  // DATA: the value of the record being made, room for `size` characters made at load.
-  // KEY: a buffer of the same size, made at load and not written.
-  std::string value;
-
-  // KEY: the keys made, in order, kept while they are needed: to keep random keys unique
-  // and for the SF-KEY fields that pick from them (made when the records are generated).
-  std::unique_ptr<KeyStore> keys;
-  // SF-KEY: the entry picked for the record; none while the referenced database has no key
-  // yet, and then the field writes an empty value.
-  uint32_t key_entry = 0;
-  bool has_key_entry = false;
+  bool counted = false;  // KEY: KEYCOUNT counts the keys 1, 2, 3, ...
 
   DB_DEF* ref_db = nullptr;      // PF-KEY, SF-KEY: the database the link names
   FIELD_DEF* ref_key = nullptr;  // PF-KEY, SF-KEY: the KEY field of ref_db
   int32_t min = 0;               // PF-KEY: fewest child records per parent record
   int32_t max = 0;               // PF-KEY: most child records per parent record
-  uint32_t key_counter = 0;      // KEY: 0 for random keys, else the next counted key
-  uint64_t last_key = 0;         // KEY with KEYCOUNT: the number of the last counted key
 
   bool has_condition() const { return cond_trigger != kNoCondition; }
 };
@@ -96,11 +84,10 @@ struct DB_ORDER_DEF {
 
 struct DB_DEF {
   std::string name;
+  int32_t position = 0;  // in definition order, from 0
   std::string file_name;
-  FILE_DEF* output = nullptr;  // the open output file while records are written
   int32_t output_type = 0;     // index in the output type table
   int32_t exists_action = 0;   // ExistsAction
-  int32_t record_count = 0;
   uint32_t generate_count = 0;  // top-level databases only
   int32_t data_count = 0;
   std::vector<std::unique_ptr<FIELD_DEF>> fields;  // definition order
@@ -111,9 +98,6 @@ struct DB_DEF {
   int32_t sf_count = 0;
   FIELD_DEF* pf_field = nullptr;
   std::vector<DB_ORDER_DEF> children;  // the databases whose PF-KEY refers here
-  // The key of the record being made; the child records made after it carry it in their
-  // PF-KEY, since only descendants are made until the database's next record.
-  std::string key_text;
   bool placed = false;                 // working mark while the order is made
 };
 
@@ -129,6 +113,7 @@ struct ORDER_DEF {
 
 struct SchemaState {
   std::vector<std::unique_ptr<DB_DEF>> databases;  // definition order
+  int32_t field_count = 0;                         // the fields of every database
   DB_DEF* current = nullptr;  // the latest @DATABASE; during the checks the one checked
   std::vector<std::unique_ptr<GENERATE_DEF>> generates;
   std::vector<std::unique_ptr<ORDER_DEF>> orders;
