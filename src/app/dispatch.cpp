@@ -1,5 +1,6 @@
 #include "app/dispatch.h"
 
+#include "app/driver.h"
 #include "core/errors.h"
 #include "core/status.h"
 #include "datatypes/date_commands.h"

@@ -19,7 +19,5 @@ struct CommandEntry {
 // The handler of a key word, or nullptr when the word is no command.
 CommandHandler find_command(std::string_view key_word);
 
-void include_file_command(Synthor& s, FILE_DEF* file, const std::string& command);
-void process_command(Synthor& s, FILE_DEF* file, const std::string& command);
 
 }  // namespace synthor

@@ -67,17 +67,22 @@ void carry_out(Synthor& s, FILE_DEF& file) {
   normalise_text(s, command, kNormaliseCutComment);
   if (!command.empty() && command.compare(0, 2, "@*") != 0) {
     expand_macros(s, command);
+    // The handler gets a copy: an @INCLUDE FILE reads the included file's commands into the
+    // command buffer while its own text is still being used.
     std::string text = command;
     parse_tree(s, &file, text);
   }
   s.run.command.clear();
 }
 
-void summary_of_run(Synthor& s) {
+// Does what the chosen mode asks: the records and the statistics, or the File Use Report
+// alone, or test mode; then the closing lines.
+void run_chosen_mode(Synthor& s) {
   Stream& out = s.host.standard_output();
   bool status_file = s.files.status_channel != &s.files.console_output;
   switch (s.run.chosen_mode) {
     case kModeRun: {
+      // Every RUN, like every TEST below, begins with the counters at their initial values.
       reset_counters(s);
       generate_records(s);
       print_field_data_statistics(s);
@@ -128,11 +133,12 @@ void program_run(Synthor& s, const std::vector<std::string>& args) {
 
   check_schema(s);
   order_databases(s);
+  // The checks of the field specifications stepped the counters; undo that.
   reset_counters(s);
   print_listings(s);
 
   s.run.active_mode = s.run.chosen_mode;
-  summary_of_run(s);
+  run_chosen_mode(s);
   end_run(s, kLevelNone);
 }
 
@@ -198,6 +204,8 @@ void include_file_command(Synthor& s, FILE_DEF* file, const std::string& command
     add_error_message(s, "Cannot run @INCLUDE FILE internally");
     end_run(s, kLevelInternal);
   }
+  // The name is what follows the 13 characters of "@INCLUDEFILE," whatever they are: a
+  // command with a longer key word is still cut there, as the command always was.
   std::string name = command.size() > 13 ? command.substr(13) : std::string();
   pause_file(s, *file);
   load_parameters(s, name);
@@ -211,13 +219,9 @@ void process_command(Synthor& s, FILE_DEF*, const std::string& command) {
     end_run(s, kLevelLoad);
   }
   s.run.process_seen = true;
-  size_t at = argument_start(command);
-  if (at >= command.size()) {
-    syntax_error(s, command, static_cast<int>(at));
-    return;
-  }
-  std::string mode = command.substr(at);
-  normalise_text(s, mode, kNormaliseRemoveQuotes);
+  std::string mode;
+  size_t at = 0;
+  if (!word_argument(s, command, mode, at)) return;
   if (mode == "RUN") {
     s.run.chosen_mode = kModeRun;
   } else if (mode == "SYNTAX") {
@@ -225,9 +229,7 @@ void process_command(Synthor& s, FILE_DEF*, const std::string& command) {
   } else if (mode == "TEST") {
     s.run.chosen_mode = kModeTest;
   } else {
-    show_file_context(s);
-    add_error(s, "Unknown PROCESS type: %s", row_text(mode).c_str());
-    syntax_error(s, command, static_cast<int>(at));
+    unknown_word(s, "PROCESS", mode, command, at);
   }
 }
 

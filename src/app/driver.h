@@ -22,4 +22,8 @@ void parse_tree(Synthor& s, FILE_DEF* file, const std::string& text);
 // The upper-case key word of a command (everything before its first comma).
 std::string get_key_word(Synthor& s, const std::string& text);
 
+// The driver's own commands: @INCLUDE FILE pauses `file` and loads another file, @PROCESS
+// chooses the run mode.
+void include_file_command(Synthor& s, FILE_DEF* file, const std::string& command);
+void process_command(Synthor& s, FILE_DEF* file, const std::string& command);
 }  // namespace synthor

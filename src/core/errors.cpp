@@ -103,14 +103,18 @@ void syntax_error(Synthor& s, std::string_view input, int column) {
   if (!s.test_mode()) end_run(s, kLevelLoad);
 }
 
-void show_db_context(Synthor& s, std::string_view database, std::string_view field, bool go_on) {
+void show_db_context(Synthor& s, std::string_view database, std::string_view field) {
   if (!database.empty()) {
     add_error(s, "Database: %s", row_text(database).c_str());
   }
   if (!field.empty()) {
     add_error(s, "   Field: %s", row_text(field).c_str());
   }
-  if (!go_on) end_run(s, kLevelLoad);
+}
+
+void db_context_error(Synthor& s, std::string_view database, std::string_view field) {
+  show_db_context(s, database, field);
+  end_run(s, kLevelLoad);
 }
 
 void internal_error(Synthor& s, std::string_view function) {

@@ -28,8 +28,11 @@ void show_file_line(Synthor& s, const std::string& name, uint32_t line);
 void show_file_context(Synthor& s);
 // Stores the syntax error report; ends the run with level 1 unless the active mode is TEST.
 void syntax_error(Synthor& s, std::string_view input, int column);
-// Stores the database and field lines; ends the run with level 1 unless `go_on`.
-void show_db_context(Synthor& s, std::string_view database, std::string_view field, bool go_on);
+// Stores the database and field lines ("Database: %s", "   Field: %s"; an empty name leaves
+// its line out).
+void show_db_context(Synthor& s, std::string_view database, std::string_view field);
+// Stores them and ends the run with level 1.
+[[noreturn]] void db_context_error(Synthor& s, std::string_view database, std::string_view field);
 void internal_error(Synthor& s, std::string_view function);
 [[noreturn]] void recursion_error(Synthor& s, std::string_view function);
 // Level 0 closes the files and ends a good run; levels 1 to 3 write the error summary first.

@@ -162,7 +162,7 @@ TEST_F(ErrorsTest, SyntaxErrorInTestModeReturnsWithoutFileContext) {
   EXPECT_EQ(host.captured_error(), "");
 }
 
-TEST_F(ErrorsTest, DatabaseContextStoresWhatIsGivenAndEndsUnlessGoingOn) {
+TEST_F(ErrorsTest, DatabaseContextStoresWhatIsGivenAndTheErrorEndsTheRun) {
   struct Case {
     std::string database, field;
     bool go_on;
@@ -178,7 +178,14 @@ TEST_F(ErrorsTest, DatabaseContextStoresWhatIsGivenAndEndsUnlessGoingOn) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.database + "/" + c.field);
     s.errors.rows.fill("");
-    EXPECT_EQ(ends([&] { show_db_context(s, c.database, c.field, c.go_on); }), c.exit_code);
+    EXPECT_EQ(ends([&] {
+                if (c.go_on) {
+                  show_db_context(s, c.database, c.field);
+                } else {
+                  db_context_error(s, c.database, c.field);
+                }
+              }),
+              c.exit_code);
     EXPECT_EQ(rows(), c.rows);
   }
 }

@@ -118,21 +118,15 @@ void echo_command(Synthor& s, const std::string& command) {
 
 void echo_process_command(Synthor& s, const std::string& command) {
   s.errors.syntax_message = "@ECHO PROCESS, SHOW | HIDE";
-  size_t at = argument_start(command);
-  if (at >= command.size()) {
-    syntax_error(s, command, static_cast<int>(at));
-    return;
-  }
-  std::string type = command.substr(at);
-  normalise_text(s, type, kNormaliseRemoveQuotes);
+  std::string type;
+  size_t at = 0;
+  if (!word_argument(s, command, type, at)) return;
   if (type == "SHOW") {
     s.status.echo_hidden = false;
   } else if (type == "HIDE") {
     s.status.echo_hidden = true;
   } else {
-    show_file_context(s);
-    add_error(s, "Unknown ECHO PROCESS type: %s", row_text(type).c_str());
-    syntax_error(s, command, static_cast<int>(at));
+    unknown_word(s, "ECHO PROCESS", type, command, at);
   }
 }
 

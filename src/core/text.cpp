@@ -150,6 +150,24 @@ size_t argument_start(std::string_view command) {
   return comma == std::string_view::npos ? command.size() : comma + 1;
 }
 
+bool word_argument(Synthor& s, const std::string& command, std::string& word, size_t& at) {
+  at = argument_start(command);
+  if (at >= command.size()) {
+    syntax_error(s, command, static_cast<int>(at));
+    return false;
+  }
+  word = command.substr(at);
+  normalise_text(s, word, kNormaliseRemoveQuotes);
+  return true;
+}
+
+void unknown_word(Synthor& s, const char* what, const std::string& word,
+                  const std::string& command, size_t at) {
+  show_file_context(s);
+  add_error(s, "Unknown %s type: %s", what, row_text(word).c_str());
+  syntax_error(s, command, static_cast<int>(at));
+}
+
 std::string text_before(std::string_view text, char character) {
   size_t at = text.find(character);
   return at == std::string_view::npos ? std::string() : std::string(text.substr(0, at));

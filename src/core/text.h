@@ -41,6 +41,14 @@ void check_name(Synthor& s, std::string_view name);
 
 // Where the arguments of a command begin: just after its first comma, or its end.
 size_t argument_start(std::string_view command);
+// The argument of a command that takes one word ("@PROCESS, RUN"), its quotes removed, and in
+// `at` where it begins. A command without one is a syntax error of the current syntax
+// message: false then (after which only TEST mode goes on).
+bool word_argument(Synthor& s, const std::string& command, std::string& word, size_t& at);
+// Reports a word that the command does not know ("Unknown PROCESS type: X") with the file
+// context and the syntax error at the word; ends the run outside TEST mode.
+void unknown_word(Synthor& s, const char* what, const std::string& word,
+                  const std::string& command, size_t at);
 
 std::string text_before(std::string_view text, char character);
 std::string text_after(std::string_view text, char character);

@@ -50,6 +50,9 @@ std::string example(Synthor& s, FormatItem::Kind list) {
 std::string created_text(Synthor& s) {
   constexpr std::string_view kDateLine = "\"Created \"&DATE&\" at \"&TIME";
   constexpr size_t kDateLineLength = 73;
+  // The start date and time, settled, as a DATETIME element of that list writes them. The
+  // working date and time are read by no one but the next DATETIME request, which loads them
+  // anew, so this one needs none of its own.
   DateTime date;
   load_date(date, s.run.clock);
   settle(date);

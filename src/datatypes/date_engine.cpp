@@ -265,6 +265,10 @@ int month_length(int64_t year, int month) {
   return kMonths[month].days + (month == 1 && is_leap_year(year) ? 1 : 0);
 }
 
+// The weekday as the date engine has always worked it out: the sum of the years and leap days,
+// its fraction of a week taken in floating point with 0.9 added before the floor, then the
+// month offsets and the day. It is kept as it is written rather than replaced by a plain
+// modular sum, since every date the engine writes must keep its weekday.
 int weekday_of(int64_t year, int month, int day) {
   int leap = is_leap_year(year) ? 1 : 0;
   int64_t sum = year + floor_div(year, 4) - floor_div(year, 100) + floor_div(year, 400);
@@ -320,6 +324,10 @@ void load_date(DateTime& date, const StartupClock& clock) {
 
 void apply_action(DateTime& date, int entry, int64_t count) { kTable[entry].move(date, count); }
 
+// Settling steps five days back and five forward with the carries of move_days. A day beyond
+// its month's end (31 February) first comes back to the end, so the round trip carries the
+// days beyond it into the next month (2 March in a leap year). This is how the actions have
+// always settled; a direct rule would have to give the same dates.
 void settle(DateTime& date) {
   move_days(date, -5);
   move_days(date, 5);

@@ -16,7 +16,7 @@ namespace {
 
 // Ends the load after the context of the database under validation and the field.
 [[noreturn]] void field_failure(Synthor& s, const FIELD_DEF& field) {
-  show_db_context(s, s.schema.current->name, field.name, true);
+  show_db_context(s, s.schema.current->name, field.name);
   end_run(s, kLevelLoad);
 }
 
@@ -26,7 +26,7 @@ namespace {
 }
 
 [[noreturn]] void database_failure(Synthor& s, const DB_DEF& db) {
-  show_db_context(s, db.name, "", true);
+  show_db_context(s, db.name, "");
   end_run(s, kLevelLoad);
 }
 
@@ -255,15 +255,15 @@ void check_links(Synthor& s) {
       DB_DEF& other = *field->ref_db;
       if (&other == db.get()) {
         add_error_message(s, "Data Base Foreign KEY FIELD references its own Database");
-        show_db_context(s, db->name, field->name, false);
+        db_context_error(s, db->name, field->name);
       }
       for (auto& back : other.fields) {
         if (back->ref_db != db.get()) continue;
         if (field->kind != kPrimaryKeyField && back->kind != kPrimaryKeyField) continue;
         add_error_message(s, "Data Base Foreign KEY FIELD circular reference");
-        show_db_context(s, db->name, field->name, true);
+        show_db_context(s, db->name, field->name);
         add_error_message(s, "Cross References");
-        show_db_context(s, other.name, back->name, false);
+        db_context_error(s, other.name, back->name);
       }
     }
   }
@@ -275,9 +275,9 @@ void check_condition_chains(Synthor& s) {
       const FIELD_DEF* condition = field->cond_field;
       if (condition == nullptr || condition->cond_field == nullptr) continue;
       add_error_message(s, "Data Base FIELD Condition secondary condition");
-      show_db_context(s, db->name, field->name, true);
+      show_db_context(s, db->name, field->name);
       add_error_message(s, "Secondary Condition");
-      show_db_context(s, "", condition->name, false);
+      db_context_error(s, "", condition->name);
     }
   }
 }
