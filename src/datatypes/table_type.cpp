@@ -7,6 +7,7 @@
 #include "core/print.h"
 #include "core/text.h"
 #include "core/tracked_files.h"
+#include "datatypes/element_plan.h"
 #include "datatypes/registry.h"
 #include "language/args.h"
 #include "language/comments.h"
@@ -98,6 +99,13 @@ bool work_table(Synthor& s, ElementParams& params, int request, int length, std:
     cut_value(out, kMaxElementValue, p.size_given ? p.size : length);
   }
   return true;
+}
+
+void plan_table(Synthor&, ElementParams& params, int length, ElementOp& op) {
+  op.tag = ElementTag::kTable;
+  op.use = kTableType - 1;
+  op.params = &params;
+  op.request_length = length;
 }
 
 }  // namespace synthor

@@ -70,6 +70,9 @@ struct SpaceGuard {
 };
 
 struct GenerateState {
+  // Records made by the step-by-step path instead of the compiled plans (for the tests that
+  // compare the two).
+  bool reference_path = false;
   std::vector<DatabaseRun> databases;  // by database position
   std::vector<FieldRun> fields;        // by field position
   uint32_t records_created = 0;

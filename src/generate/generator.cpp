@@ -13,6 +13,7 @@
 #include "generate/keys.h"
 #include "generate/output_files.h"
 #include "generate/output_types.h"
+#include "generate/record_plan.h"
 #include "language/run_settings.h"
 #include "paths/data_path.h"
 #include "schema/schema_state.h"
@@ -172,6 +173,11 @@ void generate_records(Synthor& s) {
   start_run_state(s);
   prepare_key_stores(s);
   open_outputs(s);
+  // Each database compiled to its plan makes the records; the step-by-step path, which the
+  // plans are tested against, makes them where the run asks for it.
+  RecordPlans plans;
+  bool planned = !s.generate.reference_path;
+  if (planned) compile_plans(s, plans);
   char count[32];
   int following = static_cast<int>(s.schema.execution_order.size());
   for (const DB_DEF* db : s.schema.execution_order) {
@@ -199,8 +205,12 @@ void generate_records(Synthor& s) {
           .right(grouped(db->generate_count - i, count), 10)
           .put('\r')
           .write(s);
-      make_top_record(s, *db);
-      make_child_records(s, db->children);
+      if (planned) {
+        make_plan_records(s, plans, *db);
+      } else {
+        make_top_record(s, *db);
+        make_child_records(s, db->children);
+      }
     }
   }
   for (const auto& db : s.schema.databases) close_output(s, *db);

@@ -162,24 +162,6 @@ size_t grouped_number(uint32_t number, char* out) {
   return at;
 }
 
-// Counts a record written; every 17th shows the count with "%c %10s\r" on the console.
-void count_record(Synthor& s) {
-  GenerateState& g = s.generate;
-  uint32_t count = ++g.records_created;
-  if (count % 17 != 0) return;
-  char number[13];
-  size_t length = grouped_number(count, number);
-  g.progress_text.assign(number, length);
-  char line[16];
-  line[0] = s.status.progress_char;
-  line[1] = ' ';
-  size_t pad = length < 10 ? 10 - length : 0;
-  std::memset(line + 2, ' ', pad);
-  std::memcpy(line + 2 + pad, number, length);
-  line[2 + pad + length] = '\r';
-  s.host.standard_error().write(std::string_view(line, 3 + pad + length));
-}
-
 }  // namespace
 
 std::span<const OutputType> output_types() { return kOutputTypes; }
@@ -220,7 +202,7 @@ void write_output(Synthor& s, int32_t type, FILE_DEF* output, int32_t width, int
   FieldText field = field_text(width, text);
   field.no_key = no_key;
   kOutputTypes[type].writer(s, output, field, request);
-  if (request == kEndRecord) count_record(s);
+  if (request == kEndRecord) count_written_record(s);
 }
 
 void write_output_record(Synthor& s, int32_t type, FILE_DEF* output,
@@ -236,7 +218,24 @@ void write_output_record(Synthor& s, int32_t type, FILE_DEF* output,
     return;
   }
   kOutputTypes[type].record(s, *output, fields);
-  count_record(s);
+  count_written_record(s);
+}
+
+void count_written_record(Synthor& s) {
+  GenerateState& g = s.generate;
+  uint32_t count = ++g.records_created;
+  if (count % 17 != 0) return;
+  char number[13];
+  size_t length = grouped_number(count, number);
+  g.progress_text.assign(number, length);
+  char line[16];
+  line[0] = s.status.progress_char;
+  line[1] = ' ';
+  size_t pad = length < 10 ? 10 - length : 0;
+  std::memset(line + 2, ' ', pad);
+  std::memcpy(line + 2 + pad, number, length);
+  line[2 + pad + length] = '\r';
+  s.host.standard_error().write(std::string_view(line, 3 + pad + length));
 }
 
 void check_output_types(Synthor& s) { check_output_types(s, kOutputTypes); }
