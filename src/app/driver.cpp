@@ -17,6 +17,7 @@
 #include "core/titles.h"
 #include "core/tracked_files.h"
 #include "datatypes/registry.h"
+#include "generate/generate_state.h"
 #include "generate/generator.h"
 #include "generate/output_types.h"
 #include "language/input_files.h"
@@ -144,8 +145,9 @@ void program_run(Synthor& s, const std::vector<std::string>& args) {
 
 }  // namespace
 
-int run_synthor(Host& host, const std::vector<std::string>& args) {
+int run_synthor(Host& host, const std::vector<std::string>& args, const RunOptions& options) {
   Synthor s(host);
+  s.generate.reference_path = options.reference_path;
   try {
     program_run(s, args);
   } catch (const RunEnded& ended) {
