@@ -1,11 +1,13 @@
 // Generated CSV and SQL files loaded into SQLite with their keys and foreign keys enforced:
-// every file loads, and every row holds what the COMMA file of the same seed holds.
+// every file loads, and every row holds what the COMMA file of the same seed holds, its code
+// page 437 bytes read as the characters they stand for (the CSV and SQL files are UTF-8).
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "host/cp437.h"
 #include "subprocess.h"
 
 namespace synthor::testing {
@@ -40,9 +42,9 @@ std::vector<std::string> split(const std::string& text, const std::string& separ
 
 // The records of a COMMA file: after the title block and its empty line, each line holds
 // the values between double quotes, separated by commas. No value of these tests holds the
-// three characters "," except in a record's last field.
+// three characters "," except in a record's last field. The values come back in UTF-8.
 Rows comma_rows(const fs::path& file, size_t fields) {
-  std::vector<std::string> lines = split(read_bytes(file), "\n");
+  std::vector<std::string> lines = split(cp437_to_utf8(read_bytes(file)), "\n");
   Rows rows;
   for (size_t i = 5; i + 1 < lines.size(); ++i) {
     const std::string& line = lines[i];
@@ -232,8 +234,8 @@ TEST_F(SqliteLoad, AwkwardValuesReadBackAsTheCommaFileWritesThem) {
       {"\" in side \"", "in side"},
       {"\"     \"", ""},
       {"\"\"", ""},
-      {"\"caf\x82 \xC9\xCD\xBB\"", "caf\x82 \xC9\xCD\xBB"},
-      {"\"\xE1\xFF\"", "\xE1\xFF"},
+      {"\"caf\x82 \xC9\xCD\xBB\"", "caf\xC3\xA9 \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"},  // café ╔═╗
+      {"\"\xE1\xFF\"", "\xC3\x9F\xC2\xA0"},  // ß and a no-break space
       {"\"\\\\.\"", "\\."},
       {"\"back\\\\slash\"", "back\\slash"},
   };
