@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Loads the SQL and the CSV files of one definition into a PostgreSQL server of its own (a
 # cluster in a temporary folder, reached only through a Unix socket there): the SQL files with
-# psql, the CSV files with COPY ... CSV HEADER into the tables that the SQL files declare.
+# psql -f, the CSV files with \copy ... CSV HEADER into the tables that the CSV run's schema
+# files (NAME.CSV.SQL) declare, both as they are.
 # Both loads must succeed with every key and foreign key enforced, every foreign key must find
 # its row, and every row must read back as the COMMA file of the same seed writes it, its
 # code page 437 bytes read as the characters they stand for. The CSV and SQL files are UTF-8,
@@ -166,11 +167,11 @@ sql postgres -c "CREATE DATABASE sqlrun" -c "CREATE DATABASE csvrun"
 for table in "${tables[@]}"; do
   sql sqlrun -f "$work/SQL/$table.SQL" 2>"$work/err" ||
     { cat "$work/err" >&2; fail "psql could not load $table.SQL"; }
-  sed -n '/^CREATE TABLE/,/^);$/p' "$work/SQL/$table.SQL" | sql csvrun 2>"$work/err" ||
-    { cat "$work/err" >&2; fail "the table $table could not be made for its CSV file"; }
-  sql csvrun -c "COPY \"$table\" FROM STDIN WITH (FORMAT csv, $header)" \
-    <"$work/CSV/$table.CSV" 2>"$work/err" ||
-    { cat "$work/err" >&2; fail "COPY could not load $table.CSV"; }
+  # The CSV run's schema file makes the table, then \copy loads the CSV file.
+  sql csvrun -f "$work/CSV/$table.CSV.SQL" 2>"$work/err" ||
+    { cat "$work/err" >&2; fail "psql could not load $table.CSV.SQL"; }
+  sql csvrun -c "\\copy \"$table\" FROM '$work/CSV/$table.CSV' WITH (FORMAT csv, $header)" \
+    2>"$work/err" || { cat "$work/err" >&2; fail "\\copy could not load $table.CSV"; }
 done
 
 failures=0

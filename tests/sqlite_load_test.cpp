@@ -98,9 +98,13 @@ class SqliteLoad : public ::testing::Test {
     }
   }
 
-  // Declares the tables, then imports each CSV file without its header line.
+  // Declares the tables, then imports each CSV file without its header line. Without a
+  // schema, the CSV run's schema files declare them.
   void load_csv(const std::string& schema, const std::vector<std::string>& tables) {
     std::string script = schema;
+    for (const std::string& table : tables) {
+      if (schema.empty()) script += ".read " + table + ".CSV.SQL\n";
+    }
     for (const std::string& table : tables) {
       script += ".import --csv --skip 1 " + table + ".CSV " + table + "\n";
     }
@@ -220,7 +224,7 @@ TEST_F(SqliteLoad, EveryFileLoadsWithItsKeysAndHoldsTheRowsOfTheCommaFile) {
 TEST_F(SqliteLoad, AwkwardValuesReadBackAsTheCommaFileWritesThem) {
   struct Case {
     std::string item;   // as written in the definition's choice list
-    std::string value;  // what every type gives back
+    std::string value;  // what every type gives back, in UTF-8
   };
   const Case cases[] = {
       {"\"a,b\"", "a,b"},
@@ -277,6 +281,46 @@ TEST_F(SqliteLoad, AwkwardValuesReadBackAsTheCommaFileWritesThem) {
     EXPECT_EQ(csv[i], comma[i]);
   }
   EXPECT_EQ(answer("SQL", "SELECT count(*) FROM AWK WHERE LATER IS NULL;"), count + "\n");
+}
+
+// A value of every byte from 128 to 255 arrives as the characters code page 437 gives them,
+// one character a byte, and the CSV run's schema files declare the tables with their keys.
+TEST_F(SqliteLoad, EveryByteAbove127ArrivesAsItsCharacterIntoTheTablesOfTheSchemaFiles) {
+  std::string high;
+  for (int byte = 128; byte < 256; ++byte) high += static_cast<char>(byte);
+  ASSERT_NO_FATAL_FAILURE(
+      generate("SYNTHOR VERSION 1.01\n"
+               "@DATABASE, HIGH, HIGH.<EXT>, <TYPE>, REPLACE\n"
+               "@FIELD KEY, H, 1, KEYCOUNT\n"
+               "@FIELD DATA, V, 100, 128, \"" +
+               high +
+               "\"\n"
+               "@GENERATE, HIGH, 2\n"
+               "@DATABASE, LOW, LOW.<EXT>, <TYPE>, REPLACE\n"
+               "@FIELD KEY, L, 1, KEYCOUNT\n"
+               "@FIELD PF-KEY, H, HIGH;H, 1, 1, 100\n"
+               "@FIELD DATA, V, 100, 4, \"\xC9\xCD\xCD\xBB\"\n"));
+  ASSERT_NO_FATAL_FAILURE(load_sql({"HIGH", "LOW"}));
+  ASSERT_NO_FATAL_FAILURE(load_csv("", {"HIGH", "LOW"}));
+  const std::string utf8 = cp437_to_utf8(high);
+  for (std::string ext : {"SQL", "CSV"}) {
+    SCOPED_TRACE(ext);
+    EXPECT_EQ(rows(ext, "HIGH"), (Rows{{"1", utf8}, {"2", utf8}}));
+    EXPECT_EQ(rows(ext, "LOW"), (Rows{{"1", "1", "\u2554\u2550\u2550\u2557"},
+                                      {"2", "2", "\u2554\u2550\u2550\u2557"}}));
+    EXPECT_EQ(answer(ext, "SELECT length(V), length(CAST(V AS BLOB)) FROM HIGH WHERE H = '1';"),
+              "128|" + std::to_string(utf8.size()) + "\n");
+    EXPECT_EQ(answer(ext, "SELECT sql FROM sqlite_schema WHERE name = 'LOW';"),
+              "CREATE TABLE \"LOW\" (\n"
+              "  \"L\" VARCHAR(1),\n"
+              "  \"H\" VARCHAR(1),\n"
+              "  \"V\" VARCHAR(4),\n"
+              "  PRIMARY KEY (\"L\"),\n"
+              "  FOREIGN KEY (\"H\") REFERENCES \"HIGH\" (\"H\")\n"
+              ")\n");
+    Outcome orphan = sqlite(ext, "INSERT INTO LOW VALUES ('9', '9', 'x');\n");
+    EXPECT_NE(orphan.err.find("FOREIGN KEY constraint failed"), std::string::npos) << orphan.err;
+  }
 }
 
 }  // namespace
