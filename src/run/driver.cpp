@@ -12,6 +12,7 @@
 #include "report/print.h"
 #include "report/status.h"
 #include "report/test_mode.h"
+#include "run/command_line.h"
 #include "run/dispatch.h"
 #include "run/errors.h"
 #include "run/program_title.h"
@@ -105,6 +106,7 @@ void summary_of_run(Synthor& s) {
 
 void program_run(Synthor& s, const std::vector<std::string>& args) {
   start_up(s);
+  if (args.size() == 2) answer_option(s, args[1]);
   program_title(s, s.host.standard_error());
   if (args.size() != 2) {
     add_error_message(s, "No PARAMETER file given");
