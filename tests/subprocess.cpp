@@ -69,8 +69,7 @@ Outcome run_program(const fs::path& folder, const std::vector<std::string>& argv
   return outcome;
 }
 
-Outcome run_in_terminal(const fs::path& folder, const std::vector<std::string>& argv,
-                        int columns) {
+Outcome run_in_terminal(const fs::path& folder, const std::vector<std::string>& argv, int columns) {
   int master = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
     throw std::runtime_error("no pseudo-terminal");

@@ -53,8 +53,8 @@ Rows run_on_screen(const fs::path& folder, bool status_file, int columns) {
   return rows;
 }
 
-const std::string kSpinner[] = {cp437_to_utf8("\xB0"), cp437_to_utf8("\xB1"),
-                                cp437_to_utf8("\xB2"), cp437_to_utf8("\xDB")};
+const std::string kSpinner[] = {cp437_to_utf8("\xB0"), cp437_to_utf8("\xB1"), cp437_to_utf8("\xB2"),
+                                cp437_to_utf8("\xDB")};
 
 // No row begins with a spinner glyph: every progress line has been blanked or covered.
 void expect_no_progress_left(const Rows& rows) {

@@ -146,8 +146,8 @@ std::string executable_path(const std::string& argv0, const std::string& cwd) {
 
 PosixHost::PosixHost(std::string argv0)
     : screen_(::isatty(STDERR_FILENO) == 1 ? std::make_unique<TerminalLine>() : nullptr),
-      err_(std::make_unique<ErrorConsole>(stderr, translate_terminal(STDERR_FILENO),
-                                          screen_.get(), stdout)),
+      err_(std::make_unique<ErrorConsole>(stderr, translate_terminal(STDERR_FILENO), screen_.get(),
+                                          stdout)),
       out_(std::make_unique<ConsoleOut>(
           stdout, translate_terminal(STDOUT_FILENO),
           same_terminal(STDOUT_FILENO, STDERR_FILENO) ? screen_.get() : nullptr, *err_)) {

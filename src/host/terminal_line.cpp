@@ -16,9 +16,8 @@ bool is_progress_line(std::string_view segment) {
 
 // Whether the bytes put anything on the screen or end its line.
 bool shows_text(std::string_view segment) {
-  return std::any_of(segment.begin(), segment.end(), [](char c) {
-    return c == '\n' || printable(static_cast<unsigned char>(c));
-  });
+  return std::any_of(segment.begin(), segment.end(),
+                     [](char c) { return c == '\n' || printable(static_cast<unsigned char>(c)); });
 }
 
 }  // namespace
@@ -32,9 +31,7 @@ void TerminalLine::show(std::string_view bytes, std::string& out) {
   }
 }
 
-size_t TerminalLine::room() const {
-  return columns_ > 1 ? columns_ - 1 : std::string_view::npos;
-}
+size_t TerminalLine::room() const { return columns_ > 1 ? columns_ - 1 : std::string_view::npos; }
 
 void TerminalLine::clear(std::string& out) {
   if (column_ != 0 || shown_ == 0) return;
