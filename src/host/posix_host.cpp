@@ -24,7 +24,7 @@ double coarse_seconds() {
 }
 
 // The width of the terminal of standard error in columns, 0 when unknown. Asked at each
-// hand-over, so that a resized window is followed.
+// hand-over of standard error, so that a resized window is followed.
 size_t terminal_columns() {
   struct winsize size {};
   return ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
@@ -34,7 +34,6 @@ size_t terminal_columns() {
 void write_console(FILE* file, bool translate, TerminalLine* screen, std::string_view bytes) {
   std::string shown;
   if (screen != nullptr) {
-    screen->set_columns(terminal_columns());
     screen->show(bytes, shown);
     bytes = shown;
   }
@@ -67,6 +66,7 @@ class ErrorConsole : public Stream {
   bool flush() override {
     if (buffer_.held().empty()) return true;
     std::fflush(before_);
+    if (screen_ != nullptr) screen_->set_columns(terminal_columns());
     write_console(file_, translate_, screen_, buffer_.held());
     buffer_.handed_over(coarse_seconds());
     return std::fflush(file_) == 0;
