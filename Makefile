@@ -2,6 +2,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
+# More options for the first configuration of $(BUILD), for example -DSYNTHOR_TESTS=OFF.
+CMAKE_FLAGS ?=
 
 # Fuzzing: each target in turn for FUZZ_SECONDS; corpora and findings stay in $(BUILD)-fuzz.
 FUZZ_SECONDS ?= 180
@@ -13,8 +15,10 @@ FUZZ_CXX ?= clang++-14
 all: configure
 	cmake --build $(BUILD) -j $(JOBS) --target synthor
 
+# The tests are built where GoogleTest is found; `make run` and `make install` need only a
+# compiler and CMake.
 configure:
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 
 run: all
 	rm -rf $(BUILD)/run
@@ -24,6 +28,7 @@ run: all
 	  echo; echo "Run folder: $(abspath $(BUILD))/run/shop"; ls -l; exit $$status
 
 test: configure
+	@grep -Eq '^SYNTHOR_TESTS:[A-Z]+=ON$$' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DSYNTHOR_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Loads the SQL and the CSV files of one definition into a PostgreSQL server of its own (a
 # cluster in a temporary folder, reached only through a Unix socket there): the SQL files with
-# psql, the CSV files with COPY ... CSV HEADER into the tables that the SQL files declare.
+# psql -f, the CSV files with \copy ... CSV HEADER into the tables that the CSV run's schema
+# files (NAME.CSV.SQL) declare, both as they are.
 # Both loads must succeed with every key and foreign key enforced, every foreign key must find
-# its row, and every row must read back as the COMMA file of the same seed writes it. The
-# files hold code page 437 bytes; the client encoding LATIN1 keeps each byte as it is.
+# its row, and every row must read back as the COMMA file of the same seed writes it, its
+# code page 437 bytes read as the characters they stand for. The CSV and SQL files are UTF-8,
+# which the UTF8 database takes as it is: no client encoding is set.
 #
 # Usage: postgres_load.sh path/to/synthor
 set -euo pipefail
@@ -66,7 +68,8 @@ if ! "${as_server[@]}" "$bindir/pg_ctl" -D "$work/data" -l "$work/server.log" -w
 fi
 started=1
 
-export PGHOST=$work PGUSER=$server_user PGCLIENTENCODING=LATIN1
+unset PGCLIENTENCODING
+export PGHOST=$work PGUSER=$server_user
 sql() {  # database, then psql arguments; stops at the first error
   local database=$1
   shift
@@ -80,9 +83,10 @@ value() {  # database, query: the one value it gives
 # code page 437 letter; ORDERS under CUSTOMER, ITEMS under ORDERS, both picking products;
 # ORDERS' SF-KEY to AGENT never finds a key, AGENT picks customers. AWK gets one record for
 # each awkward value in turn, under BASE; LATE picks AWK records. LONE writes only the
-# awkward values, so a value stands alone on its line.
+# awkward values, so a value stands alone on its line. HIGH holds every byte from 128 to 255.
 e=$'\x82'
 box=$'\xC9\xCD\xBB'
+high=$(printf "$(printf '\\%03o' $(seq 128 255))")
 definition() {  # output type, file name extension
   cat <<EOF
 SYNTHOR VERSION 1.01
@@ -134,10 +138,14 @@ SYNTHOR VERSION 1.01
 @FIELD PF-KEY, P, BASE;B, 10, 10, 100
 @FIELD DATA, V, 100, 14, COUNT;;ALONE;N;;1
 @ORDER, LONE, V
+@DATABASE, HIGH, HIGH.$2, $1, REPLACE
+@FIELD KEY, H, 1, KEYCOUNT
+@FIELD DATA, V, 100, 128, "$high"
+@GENERATE, HIGH, 1
 EOF
 }
 # Each table after the tables its foreign keys name.
-tables=(PRODUCT CUSTOMER ORDERS ITEMS AGENT BASE AWK LATE LONE)
+tables=(PRODUCT CUSTOMER ORDERS ITEMS AGENT BASE AWK LATE LONE HIGH)
 # Each foreign key: table, column, referenced table, referenced column.
 links=("ORDERS CUSTOMER CUSTOMER CUST_NO" "ORDERS PRODUCT PRODUCT CODE"
   "ITEMS ORDER_NO ORDERS ORDER_NO" "ITEMS PRODUCT PRODUCT CODE" "AGENT BEST CUSTOMER CUST_NO"
@@ -159,11 +167,11 @@ sql postgres -c "CREATE DATABASE sqlrun" -c "CREATE DATABASE csvrun"
 for table in "${tables[@]}"; do
   sql sqlrun -f "$work/SQL/$table.SQL" 2>"$work/err" ||
     { cat "$work/err" >&2; fail "psql could not load $table.SQL"; }
-  sed -n '/^CREATE TABLE/,/^);$/p' "$work/SQL/$table.SQL" | sql csvrun 2>"$work/err" ||
-    { cat "$work/err" >&2; fail "the table $table could not be made for its CSV file"; }
-  sql csvrun -c "COPY \"$table\" FROM STDIN WITH (FORMAT csv, $header)" \
-    <"$work/CSV/$table.CSV" 2>"$work/err" ||
-    { cat "$work/err" >&2; fail "COPY could not load $table.CSV"; }
+  # The CSV run's schema file makes the table, then \copy loads the CSV file.
+  sql csvrun -f "$work/CSV/$table.CSV.SQL" 2>"$work/err" ||
+    { cat "$work/err" >&2; fail "psql could not load $table.CSV.SQL"; }
+  sql csvrun -c "\\copy \"$table\" FROM '$work/CSV/$table.CSV' WITH (FORMAT csv, $header)" \
+    2>"$work/err" || { cat "$work/err" >&2; fail "\\copy could not load $table.CSV"; }
 done
 
 failures=0
@@ -179,7 +187,7 @@ for database in sqlrun csvrun; do
       AND connamespace = 'public'::regnamespace")" 7
   check "$database primary keys declared" \
     "$(value "$database" "SELECT count(*) FROM pg_constraint WHERE contype = 'p'
-      AND connamespace = 'public'::regnamespace")" 8
+      AND connamespace = 'public'::regnamespace")" 9
   for table in "${tables[@]}"; do
     records=$(grep -c '^INSERT INTO' "$work/SQL/$table.SQL")
     check "$database $table rows" "$(value "$database" "SELECT count(*) FROM \"$table\"")" \
@@ -191,7 +199,7 @@ for database in sqlrun csvrun; do
     for column in "${columns[@]}"; do values+="${values:+, }coalesce(\"$column\", '')"; done
     value "$database" "SELECT '\"' || concat_ws('\",\"', $values) || '\"' FROM \"$table\"
       ORDER BY ctid" >"$work/rows"
-    tail -n +6 "$work/DAT/$table.DAT" >"$work/comma"
+    tail -n +6 "$work/DAT/$table.DAT" | iconv -f IBM437 -t UTF-8 >"$work/comma"
     if ! cmp -s "$work/rows" "$work/comma"; then
       diff "$work/comma" "$work/rows" | head -n 20 >&2
       check "$database $table rows as COMMA writes them" differ same
@@ -211,6 +219,10 @@ for database in sqlrun csvrun; do
     "$(value "$database" "SELECT count(*) FROM \"PRODUCT\" WHERE \"CODE\" = ''")" 1
   check "$database empty values are values" \
     "$(value "$database" "SELECT count(*) FROM \"AWK\" WHERE \"V\" = ''")" 2
+  # Every byte above 127 arrives as the character it stands for in code page 437.
+  check "$database HIGH characters" "$(value "$database" "SELECT length(\"V\") FROM \"HIGH\"")" 128
+  check "$database HIGH value" "$(value "$database" "SELECT \"V\" FROM \"HIGH\"")" \
+    "$(printf '%s' "$high" | iconv -f IBM437 -t UTF-8)"
   # The keys are enforced: a row without its parent is refused.
   if sql "$database" -c "INSERT INTO \"ITEMS\" VALUES ('X', 'NONE', 'A1', '1')" 2>/dev/null; then
     check "$database refuses an item without its order" accepted refused

@@ -28,7 +28,7 @@ struct Column {
 // One output file of the example: its columns in output order and its keys in SQL.
 struct Table {
   const char* database;
-  const char* file;
+  const char* file;  // without its extension, DAT from shop.def and FIX from shop_fixed.def
   std::vector<Column> columns;
   const char* keys;
 };
@@ -37,11 +37,11 @@ struct Table {
 const std::vector<Table>& shop_tables() {
   static const std::vector<Table> tables = {
       {"PRODUCT",
-       "PRODUCT.DAT",
+       "PRODUCT",
        {{"PROD_NO", 6, true}, {"TITLE", 16}, {"PRICE", 5}},
        "PRIMARY KEY (PROD_NO)"},
       {"CUSTOMER",
-       "CUSTOMER.DAT",
+       "CUSTOMER",
        {{"CUST_NO", 6, true},
         {"NAME", 20},
         {"CITY", 12},
@@ -50,7 +50,7 @@ const std::vector<Table>& shop_tables() {
         {"SINCE", 10}},
        "PRIMARY KEY (CUST_NO)"},
       {"ORDERS",
-       "ORDERS.DAT",
+       "ORDERS",
        {{"ORDER_NO", 8, true},
         {"CUST_NO", 6, true},
         {"ORDERED", 10},
@@ -59,7 +59,7 @@ const std::vector<Table>& shop_tables() {
         {"DISCOUNT", 2}},
        "PRIMARY KEY (ORDER_NO), FOREIGN KEY (CUST_NO) REFERENCES CUSTOMER (CUST_NO)"},
       {"ORDER_LINE",
-       "LINES.DAT",
+       "LINES",
        {{"ORDER_NO", 8, true}, {"LINE_NO", 8, true}, {"PROD_NO", 6, true}, {"QUANTITY", 2}},
        "PRIMARY KEY (LINE_NO), FOREIGN KEY (ORDER_NO) REFERENCES ORDERS (ORDER_NO), "
        "FOREIGN KEY (PROD_NO) REFERENCES PRODUCT (PROD_NO)"},
@@ -132,6 +132,11 @@ std::string sql_value(const std::string& value) {
 
 bool have_sqlite() { return shell("command -v sqlite3 >/dev/null 2>&1") == 0; }
 
+// The name of an output file of the example as a definition writes it.
+std::string file_name(const Table& table, const std::string& definition) {
+  return std::string(table.file) + (definition == "shop.def" ? ".DAT" : ".FIX");
+}
+
 // A copy of the example in a folder of its own, run there with one of its definitions and
 // loaded into an SQLite database in the same folder.
 class ShopRun {
@@ -146,10 +151,11 @@ class ShopRun {
   ShopRun(const ShopRun&) = delete;
   ShopRun& operator=(const ShopRun&) = delete;
 
-  // Runs the program; its exit code. Standard output stays in `output`.
-  int run() {
-    int code = shell("cd " + quoted(folder_) + " && " + quoted(SYNTHOR_BINARY) + " " + definition_ +
-                     " > run.out 2> run.err");
+  // Runs the program on the definition, or on another one of the example; its exit code.
+  // Standard output stays in `output`.
+  int run(const std::string& other = "") {
+    int code = shell("cd " + quoted(folder_) + " && " + quoted(SYNTHOR_BINARY) + " " +
+                     (other.empty() ? definition_ : other) + " > run.out 2> run.err");
     output = slurp(folder_ / "run.out");
     return code;
   }
@@ -165,13 +171,14 @@ class ShopRun {
       sql += std::string(table.keys) + ");\n";
     }
     for (const Table& table : shop_tables()) {
-      std::vector<std::string> lines = lines_of(slurp(folder_ / table.file));
+      std::string file = file_name(table, definition_);
+      std::vector<std::string> lines = lines_of(slurp(folder_ / file));
       // The title block: an empty line, the framed program title, an empty line.
-      EXPECT_GE(lines.size(), 5u) << table.file;
+      EXPECT_GE(lines.size(), 5u) << file;
       if (lines.size() < 5) continue;
-      EXPECT_EQ("", lines[0]) << table.file;
-      EXPECT_NE(std::string::npos, lines[2].find("Synthor - (version 1.01)")) << table.file;
-      EXPECT_EQ("", lines[4]) << table.file;
+      EXPECT_EQ("", lines[0]) << file;
+      EXPECT_NE(std::string::npos, lines[2].find("Synthor - (version 1.01)")) << file;
+      EXPECT_EQ("", lines[4]) << file;
       for (size_t i = 5; i < lines.size(); ++i) {
         sql += std::string("INSERT INTO ") + table.database + " VALUES (";
         std::vector<std::string> values = fields_of(lines[i], table, comma);
@@ -193,6 +200,7 @@ class ShopRun {
   }
 
   std::string output;
+  const fs::path& folder() const { return folder_; }
 
  private:
   std::string definition_;
@@ -290,6 +298,25 @@ TEST(ShopOutputTypes, HoldTheSameRecords) {
   }
   EXPECT_EQ(dumps[0], dumps[1]);
   EXPECT_GT(dumps[0].size(), 1000u);
+}
+
+// The two definitions of the example write files of their own names, so that one run in the
+// same folder leaves the files of the other as they were.
+TEST(ShopOutputTypes, WriteFilesOfTheirOwn) {
+  ShopRun shop("shop.def");
+  ASSERT_EQ(0, shop.run()) << shop.output;
+  std::map<std::string, std::string> comma;
+  for (const Table& table : shop_tables()) {
+    comma[file_name(table, "shop.def")] = slurp(shop.folder() / file_name(table, "shop.def"));
+  }
+  ASSERT_EQ(0, shop.run("shop_fixed.def")) << shop.output;
+  for (const Table& table : shop_tables()) {
+    std::string fixed = file_name(table, "shop_fixed.def");
+    EXPECT_TRUE(fs::exists(shop.folder() / fixed)) << fixed;
+    std::string name = file_name(table, "shop.def");
+    EXPECT_NE(fixed, name);
+    EXPECT_EQ(slurp(shop.folder() / name), comma[name]) << name;
+  }
 }
 
 }  // namespace

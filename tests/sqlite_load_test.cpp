@@ -1,11 +1,13 @@
 // Generated CSV and SQL files loaded into SQLite with their keys and foreign keys enforced:
-// every file loads, and every row holds what the COMMA file of the same seed holds.
+// every file loads, and every row holds what the COMMA file of the same seed holds, its code
+// page 437 bytes read as the characters they stand for (the CSV and SQL files are UTF-8).
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "host/cp437.h"
 #include "subprocess.h"
 
 namespace synthor::testing {
@@ -40,9 +42,9 @@ std::vector<std::string> split(const std::string& text, const std::string& separ
 
 // The records of a COMMA file: after the title block and its empty line, each line holds
 // the values between double quotes, separated by commas. No value of these tests holds the
-// three characters "," except in a record's last field.
+// three characters "," except in a record's last field. The values come back in UTF-8.
 Rows comma_rows(const fs::path& file, size_t fields) {
-  std::vector<std::string> lines = split(read_bytes(file), "\n");
+  std::vector<std::string> lines = split(cp437_to_utf8(read_bytes(file)), "\n");
   Rows rows;
   for (size_t i = 5; i + 1 < lines.size(); ++i) {
     const std::string& line = lines[i];
@@ -96,9 +98,13 @@ class SqliteLoad : public ::testing::Test {
     }
   }
 
-  // Declares the tables, then imports each CSV file without its header line.
+  // Declares the tables, then imports each CSV file without its header line. Without a
+  // schema, the CSV run's schema files declare them.
   void load_csv(const std::string& schema, const std::vector<std::string>& tables) {
     std::string script = schema;
+    for (const std::string& table : tables) {
+      if (schema.empty()) script += ".read " + table + ".CSV.SQL\n";
+    }
     for (const std::string& table : tables) {
       script += ".import --csv --skip 1 " + table + ".CSV " + table + "\n";
     }
@@ -218,7 +224,7 @@ TEST_F(SqliteLoad, EveryFileLoadsWithItsKeysAndHoldsTheRowsOfTheCommaFile) {
 TEST_F(SqliteLoad, AwkwardValuesReadBackAsTheCommaFileWritesThem) {
   struct Case {
     std::string item;   // as written in the definition's choice list
-    std::string value;  // what every type gives back
+    std::string value;  // what every type gives back, in UTF-8
   };
   const Case cases[] = {
       {"\"a,b\"", "a,b"},
@@ -232,8 +238,8 @@ TEST_F(SqliteLoad, AwkwardValuesReadBackAsTheCommaFileWritesThem) {
       {"\" in side \"", "in side"},
       {"\"     \"", ""},
       {"\"\"", ""},
-      {"\"caf\x82 \xC9\xCD\xBB\"", "caf\x82 \xC9\xCD\xBB"},
-      {"\"\xE1\xFF\"", "\xE1\xFF"},
+      {"\"caf\x82 \xC9\xCD\xBB\"", "caf\xC3\xA9 \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"},  // café ╔═╗
+      {"\"\xE1\xFF\"", "\xC3\x9F\xC2\xA0"},  // ß and a no-break space
       {"\"\\\\.\"", "\\."},
       {"\"back\\\\slash\"", "back\\slash"},
   };
@@ -275,6 +281,46 @@ TEST_F(SqliteLoad, AwkwardValuesReadBackAsTheCommaFileWritesThem) {
     EXPECT_EQ(csv[i], comma[i]);
   }
   EXPECT_EQ(answer("SQL", "SELECT count(*) FROM AWK WHERE LATER IS NULL;"), count + "\n");
+}
+
+// A value of every byte from 128 to 255 arrives as the characters code page 437 gives them,
+// one character a byte, and the CSV run's schema files declare the tables with their keys.
+TEST_F(SqliteLoad, EveryByteAbove127ArrivesAsItsCharacterIntoTheTablesOfTheSchemaFiles) {
+  std::string high;
+  for (int byte = 128; byte < 256; ++byte) high += static_cast<char>(byte);
+  ASSERT_NO_FATAL_FAILURE(
+      generate("SYNTHOR VERSION 1.01\n"
+               "@DATABASE, HIGH, HIGH.<EXT>, <TYPE>, REPLACE\n"
+               "@FIELD KEY, H, 1, KEYCOUNT\n"
+               "@FIELD DATA, V, 100, 128, \"" +
+               high +
+               "\"\n"
+               "@GENERATE, HIGH, 2\n"
+               "@DATABASE, LOW, LOW.<EXT>, <TYPE>, REPLACE\n"
+               "@FIELD KEY, L, 1, KEYCOUNT\n"
+               "@FIELD PF-KEY, H, HIGH;H, 1, 1, 100\n"
+               "@FIELD DATA, V, 100, 4, \"\xC9\xCD\xCD\xBB\"\n"));
+  ASSERT_NO_FATAL_FAILURE(load_sql({"HIGH", "LOW"}));
+  ASSERT_NO_FATAL_FAILURE(load_csv("", {"HIGH", "LOW"}));
+  const std::string utf8 = cp437_to_utf8(high);
+  for (std::string ext : {"SQL", "CSV"}) {
+    SCOPED_TRACE(ext);
+    EXPECT_EQ(rows(ext, "HIGH"), (Rows{{"1", utf8}, {"2", utf8}}));
+    EXPECT_EQ(rows(ext, "LOW"), (Rows{{"1", "1", "\u2554\u2550\u2550\u2557"},
+                                      {"2", "2", "\u2554\u2550\u2550\u2557"}}));
+    EXPECT_EQ(answer(ext, "SELECT length(V), length(CAST(V AS BLOB)) FROM HIGH WHERE H = '1';"),
+              "128|" + std::to_string(utf8.size()) + "\n");
+    EXPECT_EQ(answer(ext, "SELECT sql FROM sqlite_schema WHERE name = 'LOW';"),
+              "CREATE TABLE \"LOW\" (\n"
+              "  \"L\" VARCHAR(1),\n"
+              "  \"H\" VARCHAR(1),\n"
+              "  \"V\" VARCHAR(4),\n"
+              "  PRIMARY KEY (\"L\"),\n"
+              "  FOREIGN KEY (\"H\") REFERENCES \"HIGH\" (\"H\")\n"
+              ")\n");
+    Outcome orphan = sqlite(ext, "INSERT INTO LOW VALUES ('9', '9', 'x');\n");
+    EXPECT_NE(orphan.err.find("FOREIGN KEY constraint failed"), std::string::npos) << orphan.err;
+  }
 }
 
 }  // namespace

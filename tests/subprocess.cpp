@@ -1,8 +1,11 @@
 #include "subprocess.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,6 +27,23 @@ void write_bytes(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+namespace {
+
+// In the child: the environment of every run, then the program.
+[[noreturn]] void start(const fs::path& folder, const std::vector<std::string>& argv) {
+  if (::chdir(folder.c_str()) != 0) ::_exit(127);
+  ::setenv("TZ", "UTC", 1);
+  ::unsetenv("DPATH");
+  ::unsetenv("SOURCE_DATE_EPOCH");
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  ::execvp(args[0], args.data());
+  ::_exit(127);
+}
+
+}  // namespace
+
 Outcome run_program(const fs::path& folder, const std::vector<std::string>& argv,
                     const std::string& input) {
   TemporaryFolder streams;
@@ -34,19 +54,11 @@ Outcome run_program(const fs::path& folder, const std::vector<std::string>& argv
   std::fflush(nullptr);
   pid_t pid = ::fork();
   if (pid == 0) {
-    if (::chdir(folder.c_str()) != 0) ::_exit(127);
     if (!std::freopen(in.c_str(), "rb", stdin) || !std::freopen(out.c_str(), "wb", stdout) ||
         !std::freopen(err.c_str(), "wb", stderr)) {
       ::_exit(127);
     }
-    ::setenv("TZ", "UTC", 1);
-    ::unsetenv("DPATH");
-    ::unsetenv("SOURCE_DATE_EPOCH");
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
+    start(folder, argv);
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -54,6 +66,47 @@ Outcome run_program(const fs::path& folder, const std::vector<std::string>& argv
   outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   outcome.out = read_bytes(out);
   outcome.err = read_bytes(err);
+  return outcome;
+}
+
+Outcome run_in_terminal(const fs::path& folder, const std::vector<std::string>& argv, int columns) {
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+    throw std::runtime_error("no pseudo-terminal");
+  }
+  std::string terminal = ::ptsname(master);
+  struct winsize size {};
+  size.ws_row = 50;
+  size.ws_col = static_cast<unsigned short>(columns);
+  ::ioctl(master, TIOCSWINSZ, &size);
+  std::fflush(nullptr);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();
+    int slave = ::open(terminal.c_str(), O_RDWR);
+    if (slave < 0) ::_exit(127);
+    ::ioctl(slave, TIOCSCTTY, 0);
+    for (int fd = 0; fd < 3; ++fd) ::dup2(slave, fd);
+    if (slave > 2) ::close(slave);
+    ::close(master);
+    start(folder, argv);
+  }
+  Outcome outcome;
+  char buffer[4096];
+  for (;;) {
+    ssize_t got = ::read(master, buffer, sizeof buffer);
+    if (got > 0) {
+      outcome.out.append(buffer, static_cast<size_t>(got));
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;  // the terminal's last user has gone
+    }
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(master);
+  outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return outcome;
 }
 

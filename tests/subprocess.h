@@ -19,6 +19,11 @@ struct Outcome {
 Outcome run_program(const std::filesystem::path& folder, const std::vector<std::string>& argv,
                     const std::string& input = "");
 
+// Runs the program as run_program does, but with a terminal of `columns` columns as its
+// standard input, output and error; `out` holds what the terminal received.
+Outcome run_in_terminal(const std::filesystem::path& folder, const std::vector<std::string>& argv,
+                        int columns);
+
 std::string read_bytes(const std::filesystem::path& path);
 void write_bytes(const std::filesystem::path& path, const std::string& bytes);
 

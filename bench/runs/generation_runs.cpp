@@ -101,7 +101,7 @@ Result run(const fs::path& folder, const std::string& definition) {
   }
   for (const auto& entry : fs::directory_iterator(folder)) {
     std::string extension = entry.path().extension().string();
-    if (extension == ".DAT" || extension == ".dat") result.bytes += entry.file_size();
+    if (extension == ".DAT" || extension == ".FIX") result.bytes += entry.file_size();
   }
   std::ifstream summary(folder / "summary.txt");
   std::string line;

@@ -1,8 +1,8 @@
 #include "app/driver.h"
 
+#include "app/command_line.h"
 #include "app/dispatch.h"
 #include "app/listings.h"
-#include "generate/run_statistics.h"
 #include "app/test_mode.h"
 #include "core/context.h"
 #include "core/errors.h"
@@ -20,6 +20,7 @@
 #include "generate/generate_state.h"
 #include "generate/generator.h"
 #include "generate/output_types.h"
+#include "generate/run_statistics.h"
 #include "language/input_files.h"
 #include "language/macros.h"
 #include "language/settings_state.h"
@@ -118,6 +119,7 @@ void run_chosen_mode(Synthor& s) {
 
 void program_run(Synthor& s, const std::vector<std::string>& args) {
   start_up(s);
+  if (args.size() == 2) answer_option(s, args[1]);
   program_title(s, s.host.standard_error());
   if (args.size() != 2) {
     add_error_message(s, "No PARAMETER file given");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,31 @@ TEST_F(IntegerTypeTest, AFieldSpecificationWithALiteral) {
   }
   EXPECT_EQ(got, (Texts{"ABC-001", "ABC-347", "ABC-131"}));
   EXPECT_EQ(s.datatypes.use_counts[kIntegerType - 1], 3);
+}
+
+// One draw gives 0 to 32,767, so INTEGER;;1;999999 stays at 32768 or below; two elements
+// joined, the second filled with zeros, spread over the whole range 1000 to 999999.
+TEST_F(IntegerTypeTest, OneElementReachesAt32767AboveItsStartAndTwoJoinedReachFurther) {
+  s.settings.random_state = 0;
+  int highest = 0;
+  for (int i = 0; i < 200000; ++i) highest = std::max(highest, std::stoi(ask(";1;999999;N")));
+  EXPECT_EQ(highest, 32768);
+
+  FieldSpec spec;
+  spec.text = "INTEGER;3;1;999;N+INTEGER;3;0;999;N;Z";
+  field_data_syntax(s, spec);
+  std::string value;
+  int lowest = 999999;
+  highest = 0;
+  for (int i = 0; i < 200000; ++i) {
+    specification_value(s, spec, 6, value);
+    lowest = std::min(lowest, std::stoi(value));
+    highest = std::max(highest, std::stoi(value));
+  }
+  EXPECT_GE(lowest, 1000);
+  EXPECT_LT(lowest, 1100);
+  EXPECT_LE(highest, 999999);
+  EXPECT_GT(highest, 999900);
 }
 
 TEST_F(IntegerTypeTest, AnUnknownNumberTypeInAFieldEndsTheRun) {

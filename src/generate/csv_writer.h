@@ -1,7 +1,8 @@
 #pragma once
 // The CSV output type: a header line with the field names of the database's output order,
 // then one line per record, each value trimmed and quoted as CSV readers need it; every line
-// ends with a carriage return and a line feed. The file holds code page 437 bytes.
+// ends with a carriage return and a line feed. The file is UTF-8 (see value_quoting.h). Beside
+// it, a CSV run writes its table's CREATE TABLE statement (see output_types.h).
 #include <string_view>
 
 namespace synthor {

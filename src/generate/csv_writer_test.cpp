@@ -41,7 +41,10 @@ TEST_F(CsvWriterTest, HeaderThenOneQuotedLinePerRecord) {
       {"0123456789ABC", "0123456789"},  // cut to the width
       {"12345678  ,", "12345678"},      // cut, then trimmed
       {"\"", "\"\"\"\""},
-      {"caf\x82", "caf\x82"},
+      {"caf\x82", "caf\xC3\xA9"},  // in UTF-8
+      {std::string(11, '\x82'),
+       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+       "\xC3\xA9\xC3\xA9"},  // cut to ten characters
   };
   ASSERT_EQ(load(kShop), -1);
   for (const Case& c : cases) {

@@ -76,30 +76,44 @@ void close_output(Synthor& s, const DB_DEF& db) {
   close_output_file(s, *output);
 }
 
-// Opens every output, deleting an existing file with REPLACE; existing files with QUIT are
-// all reported before the run ends. A file that the run has open or reads is refused before
-// REPLACE could delete it, so that neither a report file nor a definition is lost.
+// Makes way for an output file of the database: an existing file is deleted with REPLACE,
+// or reported with QUIT (false then). A file that the run has open or reads is refused
+// before REPLACE could delete it, so that neither a report file nor a definition is lost.
+bool make_way(Synthor& s, const DB_DEF& db, const std::string& file_name, bool& conflict) {
+  std::string name = held_file_name(file_name);
+  std::string full_name = output_path(s, name);
+  if (!s.host.file_exists(full_name)) return true;
+  if (db.exists_action == kQuitIfExists) {
+    add_error_message(s, conflict ? "" : "Cannot create records because output file exists:");
+    add_error(s, "Database Name: %s", db.name.c_str());
+    add_error(s, "    File Name: %s", file_name.c_str());
+    conflict = true;
+    return false;
+  }
+  check_not_open(s, name, full_name, true);
+  show_progress(s, true);
+  s.host.remove_file(full_name);
+  return true;
+}
+
+// Opens every output; existing files with QUIT are all reported before the run ends. Then
+// the schema files are written, while every output is open, so that one which has the name
+// of an output file is refused rather than overwritten.
 void open_outputs(Synthor& s) {
   bool conflict = false;
+  std::vector<const DB_DEF*> schemas;
   for (const auto& db : s.schema.databases) {
     show_progress(s, true);
-    std::string name = held_file_name(db->file_name);
-    std::string full_name = output_path(s, name);
-    if (s.host.file_exists(full_name)) {
-      if (db->exists_action == kQuitIfExists) {
-        add_error_message(s, conflict ? "" : "Cannot create records because output file exists:");
-        add_error(s, "Database Name: %s", db->name.c_str());
-        add_error(s, "    File Name: %s", db->file_name.c_str());
-        conflict = true;
-        continue;
-      }
-      check_not_open(s, name, full_name, true);
-      show_progress(s, true);
-      s.host.remove_file(full_name);
-    }
+    if (!make_way(s, *db, db->file_name, conflict)) continue;
+    std::string schema = schema_file_name(s, *db);
+    if (!schema.empty() && make_way(s, *db, schema, conflict)) schemas.push_back(db.get());
     open_output(s, *db);
   }
   if (conflict) end_run(s, kLevelRuntime);
+  for (const DB_DEF* db : schemas) {
+    show_progress(s, true);
+    write_schema_file(s, *db);
+  }
 }
 
 // The key a PF-KEY or SF-KEY field carries in the record being made; an empty text (never a

@@ -125,7 +125,8 @@ TEST_F(GeneratorTest, CountsTheRecordsAndTheValuesOfEachField) {
   EXPECT_EQ(17u, s.generate.records_created);
 }
 
-// The shop example run on a test host: its output files, and what the run printed.
+// The shop example run on a test host: its output files by name without extension, and what
+// the run printed.
 std::map<std::string, std::string> run_shop(const char* definition) {
   TestHost host;
   for (const auto& entry :
@@ -138,8 +139,11 @@ std::map<std::string, std::string> run_shop(const char* definition) {
   std::map<std::string, std::string> result;
   result["exit"] = std::to_string(run_synthor(host, {"SYNTHOR", definition}));
   result["stdout"] = host.captured_output();
-  for (const char* name : {"PRODUCT.DAT", "CUSTOMER.DAT", "ORDERS.DAT", "LINES.DAT"}) {
-    result[name] = host.file_content(std::string("C:\\WORK\\") + name).value_or("(none)");
+  // SHOP.DEF writes .DAT files, SHOP_FIXED.DEF .FIX files.
+  std::string extension = std::string(definition) == "SHOP.DEF" ? ".DAT" : ".FIX";
+  for (const char* name : {"PRODUCT", "CUSTOMER", "ORDERS", "LINES"}) {
+    result[name] =
+        host.file_content(std::string("C:\\WORK\\") + name + extension).value_or("(none)");
   }
   return result;
 }
@@ -150,7 +154,7 @@ TEST(GeneratorRuns, TheSameDefinitionGivesTheSameBytesAgain) {
     std::map<std::string, std::string> first = run_shop(definition);
     std::map<std::string, std::string> second = run_shop(definition);
     EXPECT_EQ("0", first["exit"]);
-    EXPECT_GT(first["LINES.DAT"].size(), 1000u);
+    EXPECT_GT(first["LINES"].size(), 1000u);
     EXPECT_EQ(first, second);
   }
 }

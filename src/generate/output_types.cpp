@@ -142,13 +142,15 @@ void fixedlength_record(Synthor& s, FILE_DEF& output, std::span<const OutputFiel
 }
 
 constexpr OutputType kOutputTypes[] = {
-    {"COMMA", "Comma Delimited", comma_writer, comma_record},
-    {"FIXEDLENGTH", "Fixed Length", fixedlength_writer, fixedlength_record},
-    {"CSV", "CSV (RFC 4180)", csv_writer, nullptr},
-    {"SQL", "SQL Insert Statements", sql_writer, nullptr},
+    {"COMMA", "Comma Delimited", comma_writer, comma_record, nullptr},
+    {"FIXEDLENGTH", "Fixed Length", fixedlength_writer, fixedlength_record, nullptr},
+    {"CSV", "CSV (RFC 4180)", csv_writer, nullptr, put_create_table},
+    {"SQL", "SQL Insert Statements", sql_writer, nullptr, nullptr},
 };
 
 constexpr int32_t kOutputTypeCount = static_cast<int32_t>(std::size(kOutputTypes));
+
+constexpr const char* kSchemaFileEnding = ".SQL";
 
 // "1,234,567" into `out`, which has room for 13 characters; returns the length.
 size_t grouped_number(uint32_t number, char* out) {
@@ -186,6 +188,21 @@ static void check_type_index(Synthor& s, int32_t index) {
 const char* output_type_text(Synthor& s, int32_t index) {
   check_type_index(s, index);
   return kOutputTypes[index].description;
+}
+
+std::string schema_file_name(Synthor& s, const DB_DEF& db) {
+  check_type_index(s, db.output_type);
+  if (kOutputTypes[db.output_type].schema == nullptr) return "";
+  return db.file_name + kSchemaFileEnding;
+}
+
+void write_schema_file(Synthor& s, const DB_DEF& db) {
+  check_type_index(s, db.output_type);
+  FILE_DEF& file = open_output_file(s, schema_file_name(s, db));
+  OutputBuffer& out = output_buffer(s, file);
+  file.line_count += kOutputTypes[db.output_type].schema(s, out, db);
+  end_of_output(s, file, out);
+  close_output_file(s, file);
 }
 
 void write_output(Synthor& s, int32_t type, FILE_DEF* output, int32_t width, int request,

@@ -10,7 +10,9 @@
 namespace synthor {
 
 struct Synthor;
+struct DB_DEF;
 struct FILE_DEF;
+class OutputBuffer;
 
 // Positions of the output types in their table.
 enum OutputTypeIndex : int32_t { kCommaOutput = 0, kFixedOutput = 1, kCsvOutput = 2, kSqlOutput = 3 };
@@ -43,11 +45,16 @@ using OutputWriter = std::string_view (*)(Synthor& s, FILE_DEF* output, FieldTex
 // field and end record give, without a call per field.
 using RecordWriter = void (*)(Synthor& s, FILE_DEF& output, std::span<const OutputField> fields);
 
+// Writes the table of a database for a loader, as SQL: for an output type whose files do not
+// describe their table themselves. Returns the number of lines written.
+using SchemaWriter = uint32_t (*)(const Synthor& s, OutputBuffer& out, const DB_DEF& db);
+
 struct OutputType {
   const char* name;
   const char* description;
   OutputWriter writer;  // an entry without one ends the table
   RecordWriter record;  // none: records go through the writer part by part
+  SchemaWriter schema;  // none: no schema file
 };
 
 // The table in its order (COMMA first); an index into it is what a database keeps.
@@ -57,6 +64,15 @@ std::span<const OutputType> output_types();
 int32_t find_output_type(Synthor& s, std::string_view name);
 // The description of an output type; an index outside the table ends the run (level 3).
 const char* output_type_text(Synthor& s, int32_t index);
+
+// The schema file of a database whose output type has a schema writer: the name of its
+// output file with ".SQL" appended ("ORDERS.CSV" gives "ORDERS.CSV.SQL"), so that it stands
+// beside the file it describes and no other output file of the run has its name. Empty for
+// the other output types; an index outside the table ends the run (level 3).
+std::string schema_file_name(Synthor& s, const DB_DEF& db);
+// Writes the schema file of the database, whose name schema_file_name gives, and closes it.
+// A failed write ends the run (level 2).
+void write_schema_file(Synthor& s, const DB_DEF& db);
 
 // Sends one part of a database's output through its output type. The text is cut or filled
 // with blanks to exactly `width` characters (at most 512) before the writer gets it. A

@@ -234,17 +234,21 @@ TEST_F(OutputTypesTest, SelfCheckNamesTheWriterThatBreaksTheProtocol) {
   };
   const Case cases[] = {
       {{output_types().begin(), output_types().end()}, -1, ""},
-      {{comma, {"SILENT", "Silent", silent_writer, nullptr}},
+      {{comma, {"SILENT", "Silent", silent_writer, nullptr, nullptr}},
        3,
        "OUTPUT TYPE function does not return error: (1) SILENT"},
-      {{comma, {"DEAF", "Deaf", deaf_writer, nullptr}},
+      {{comma, {"DEAF", "Deaf", deaf_writer, nullptr, nullptr}},
        3,
        "OUTPUT TYPE function cannot interpret request 3 (DEAF)"},
-      {{comma, {"MISNAMED", "Misnamed", misnamed_writer, nullptr}},
+      {{comma, {"MISNAMED", "Misnamed", misnamed_writer, nullptr, nullptr}},
        3,
        "Inconsistency in OUTPUT TYPE registration: (1) MISNAMED"},
       // An entry without writer ends the table.
-      {{comma, {nullptr, nullptr, nullptr, nullptr}, {"SILENT", "Silent", silent_writer, nullptr}}, -1, ""},
+      {{comma,
+        {nullptr, nullptr, nullptr, nullptr, nullptr},
+        {"SILENT", "Silent", silent_writer, nullptr, nullptr}},
+       -1,
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

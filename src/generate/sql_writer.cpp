@@ -42,14 +42,15 @@ void put_number(OutputBuffer& out, int32_t number) {
   out.append(std::string_view(digits, std::to_chars(digits, digits + 16, number).ptr - digits));
 }
 
-// BEGIN and the CREATE TABLE statement; returns the number of lines written.
-uint32_t create_table(const Synthor& s, OutputBuffer& out, const DB_DEF& db) {
-  out.append("BEGIN;\nCREATE TABLE ");
+}  // namespace
+
+uint32_t put_create_table(const Synthor& s, OutputBuffer& out, const DB_DEF& db) {
+  out.append("CREATE TABLE ");
   put_sql_identifier(out, db.name);
   out.append(" (\n");
-  uint32_t lines = 2;
+  uint32_t lines = 1;
   auto next_line = [&] {
-    if (lines > 2) out.append(",\n");
+    if (lines > 1) out.append(",\n");
     out.append("  ");
     ++lines;
   };
@@ -82,8 +83,6 @@ uint32_t create_table(const Synthor& s, OutputBuffer& out, const DB_DEF& db) {
   return lines + 1;
 }
 
-}  // namespace
-
 std::string_view sql_writer(Synthor& s, FILE_DEF* output, FieldText text, int request) {
   if (request == kOutputName) return "SQL";
   if (request < kBeginRecord || request > kEndFile) return "e1";
@@ -114,7 +113,8 @@ std::string_view sql_writer(Synthor& s, FILE_DEF* output, FieldText text, int re
       end_of_output(s, *output, out);
       break;
     case kBeginFile:
-      output->line_count += create_table(s, out, output_database(s, out, "sql_writer"));
+      out.append("BEGIN;\n");
+      output->line_count += 1 + put_create_table(s, out, output_database(s, out, "sql_writer"));
       out.fields_written = 0;
       end_of_output(s, *output, out);
       break;

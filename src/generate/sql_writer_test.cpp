@@ -73,7 +73,10 @@ TEST_F(SqlWriterTest, ValuesAreTrimmedLiterals) {
   const Case cases[] = {
       {"a,b", "'a,b'"},       {"'", "''''"},         {"\"q\"", "'\"q\"'"},
       {"  ab ", "'ab'"},      {"     ", "''"},       {"", "''"},
-      {"abcdefg", "'abcde'"}, {"a\\b", "'a\\b'"},    {"\x82\xC9", "'\x82\xC9'"},
+      {"abcdefg", "'abcde'"}, {"a\\b", "'a\\b'"},
+      {"\x82\xC9", "'\xC3\xA9\xE2\x95\x94'"},  // in UTF-8
+      {"\xC9\xCD\xCD\xCD\xCD\xBB",
+       "'\xE2\x95\x94\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90'"},  // cut to 5 characters
   };
   ASSERT_EQ(load(kShop), -1);
   for (const Case& c : cases) {

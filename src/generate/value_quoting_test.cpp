@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "host/cp437.h"
+
 namespace synthor {
 namespace {
 
@@ -40,7 +42,7 @@ TEST(ValueQuoting, CsvFieldsAreQuotedWhereReadersNeedIt) {
       {"a b", "a b"},  // a blank inside needs nothing
       {"it's", "it's"},
       {"back\\slash", "back\\slash"},
-      {"caf\x82", "caf\x82"},  // code page 437 bytes stay as they are
+      {"caf\x82", "caf\xC3\xA9"},  // code page 437 bytes become UTF-8: "café"
       {"tab\there", "tab\there"},
       {"", "\"\""},  // empty: a value, not a missing one
       {"a,b", "\"a,b\""},
@@ -61,7 +63,7 @@ TEST(ValueQuoting, CsvFieldsAreQuotedWhereReadersNeedIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(written(put_csv_value, c.value), c.field);
-    EXPECT_EQ(csv_needs_quotes(c.value), c.field != c.value);
+    EXPECT_EQ(csv_needs_quotes(c.value), c.field.front() == '"');
   }
 }
 
@@ -80,12 +82,46 @@ TEST(ValueQuoting, SqlLiteralsDoubleSingleQuotesOnly) {
       {"a,b", "'a,b'"},
       {"back\\slash\\", "'back\\slash\\'"},
       {"line\nend", "'line\nend'"},
-      {"caf\x82 \xC9\xCD\xBB", "'caf\x82 \xC9\xCD\xBB'"},
+      {"caf\x82 \xC9\xCD\xBB", "'caf\xC3\xA9 \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97'"},  // "café ╔═╗"
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(written(put_sql_literal, c.value), c.literal);
   }
+}
+
+// Every byte above 127 is written as the character code page 437 gives it, whatever stands
+// around it; the bytes below stay as they are.
+TEST(ValueQuoting, EveryByteAbove127BecomesItsCharacterInUtf8) {
+  struct Case {
+    std::string value;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {"\x80", "\xC3\x87"},                  // Ç
+      {"\x9E", "\xE2\x82\xA7"},              // ₧
+      {"\xE1", "\xC3\x9F"},                  // ß
+      {"\xE6", "\xC2\xB5"},                  // µ
+      {"\xF9\xFA", "\xE2\x88\x99\xC2\xB7"},  // ∙·
+      {"\xFF", "\xC2\xA0"},                  // no-break space
+      {"a\xDB"
+       "b\xDB",
+       "a\xE2\x96\x88"
+       "b\xE2\x96\x88"},
+      {"\x01\x7F~", "\x01\x7F~"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(written(put_utf8, c.value), c.utf8);
+    EXPECT_EQ(written(put_csv_value, c.value), c.utf8);
+    EXPECT_EQ(written(put_sql_literal, c.value), "'" + c.utf8 + "'");
+  }
+  std::string high;
+  for (int byte = 128; byte < 256; ++byte) high += static_cast<char>(byte);
+  EXPECT_EQ(written(put_csv_value, high), cp437_to_utf8(high));
+  // Quotes inside keep their doubling next to translated bytes.
+  EXPECT_EQ(written(put_csv_value, "\x82\"\x82"), "\"\xC3\xA9\"\"\xC3\xA9\"");
+  EXPECT_EQ(written(put_sql_literal, "\x82'\x82"), "'\xC3\xA9''\xC3\xA9'");
 }
 
 TEST(ValueQuoting, SqlIdentifiersAreQuotedAndKeepTheirCase) {

@@ -1,5 +1,7 @@
 #include "host/posix_host.h"
 
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 
 #include "host/console_buffer.h"
 #include "host/cp437.h"
+#include "host/terminal_line.h"
 
 namespace synthor {
 namespace {
@@ -20,7 +23,20 @@ double coarse_seconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-void write_console(FILE* file, bool translate, std::string_view bytes) {
+// The width of the terminal of standard error in columns, 0 when unknown. Asked at each
+// hand-over of standard error, so that a resized window is followed.
+size_t terminal_columns() {
+  struct winsize size {};
+  return ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
+
+// Writes console bytes, through the terminal's line where there is one.
+void write_console(FILE* file, bool translate, TerminalLine* screen, std::string_view bytes) {
+  std::string shown;
+  if (screen != nullptr) {
+    screen->show(bytes, shown);
+    bytes = shown;
+  }
   if (translate) {
     std::string text = cp437_to_utf8(bytes);
     std::fwrite(text.data(), 1, text.size(), file);
@@ -31,10 +47,15 @@ void write_console(FILE* file, bool translate, std::string_view bytes) {
 
 // The standard error stream, held back in a ConsoleBuffer and handed on when due, after what
 // `before` (standard output) holds; bytes above 127 go out as UTF-8 when `translate` is set.
+// On a terminal the bytes pass through its line (`screen`).
 class ErrorConsole : public Stream {
  public:
-  ErrorConsole(FILE* file, bool translate, bool terminal, FILE* before)
-      : file_(file), translate_(translate), buffer_(terminal), before_(before) {}
+  ErrorConsole(FILE* file, bool translate, TerminalLine* screen, FILE* before)
+      : file_(file),
+        translate_(translate),
+        screen_(screen),
+        buffer_(screen != nullptr),
+        before_(before) {}
   void write(std::string_view bytes) override {
     if (buffer_.add(bytes, coarse_seconds())) flush();
   }
@@ -45,7 +66,8 @@ class ErrorConsole : public Stream {
   bool flush() override {
     if (buffer_.held().empty()) return true;
     std::fflush(before_);
-    write_console(file_, translate_, buffer_.held());
+    if (screen_ != nullptr) screen_->set_columns(terminal_columns());
+    write_console(file_, translate_, screen_, buffer_.held());
     buffer_.handed_over(coarse_seconds());
     return std::fflush(file_) == 0;
   }
@@ -53,19 +75,21 @@ class ErrorConsole : public Stream {
  private:
   FILE* file_;
   bool translate_;
+  TerminalLine* screen_;
   ConsoleBuffer buffer_;
   FILE* before_;
 };
 
 // The standard output stream. What standard error holds is handed on first, so the two keep
-// their order on a shared screen or in a shared file.
+// their order on a shared screen or in a shared file. On the terminal of standard error the
+// bytes pass through its line (`screen`), so that they never mix with a progress line.
 class ConsoleOut : public Stream {
  public:
-  ConsoleOut(FILE* file, bool translate, Stream& before)
-      : file_(file), translate_(translate), before_(before) {}
+  ConsoleOut(FILE* file, bool translate, TerminalLine* screen, Stream& before)
+      : file_(file), translate_(translate), screen_(screen), before_(before) {}
   void write(std::string_view bytes) override {
     before_.flush();
-    write_console(file_, translate_, bytes);
+    write_console(file_, translate_, screen_, bytes);
   }
   bool read_line(std::string&, size_t) override { return false; }
   int64_t tell() override { return 0; }
@@ -76,6 +100,7 @@ class ConsoleOut : public Stream {
  private:
   FILE* file_;
   bool translate_;
+  TerminalLine* screen_;
   Stream& before_;
 };
 
@@ -86,6 +111,14 @@ bool translate_terminal(int fd) {
 #else
   return ::isatty(fd) == 1;
 #endif
+}
+
+// Whether two descriptors are the same terminal.
+bool same_terminal(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  return ::isatty(a) == 1 && ::isatty(b) == 1 && ::fstat(a, &first) == 0 &&
+         ::fstat(b, &second) == 0 && first.st_rdev == second.st_rdev;
 }
 
 std::string current_directory() {
@@ -112,9 +145,12 @@ std::string executable_path(const std::string& argv0, const std::string& cwd) {
 }  // namespace
 
 PosixHost::PosixHost(std::string argv0)
-    : err_(std::make_unique<ErrorConsole>(stderr, translate_terminal(STDERR_FILENO),
-                                          ::isatty(STDERR_FILENO) == 1, stdout)),
-      out_(std::make_unique<ConsoleOut>(stdout, translate_terminal(STDOUT_FILENO), *err_)) {
+    : screen_(::isatty(STDERR_FILENO) == 1 ? std::make_unique<TerminalLine>() : nullptr),
+      err_(std::make_unique<ErrorConsole>(stderr, translate_terminal(STDERR_FILENO), screen_.get(),
+                                          stdout)),
+      out_(std::make_unique<ConsoleOut>(
+          stdout, translate_terminal(STDOUT_FILENO),
+          same_terminal(STDOUT_FILENO, STDERR_FILENO) ? screen_.get() : nullptr, *err_)) {
   std::string cwd = current_directory();
   working_directory_ = posix_to_drive_form(cwd);
   std::string exe = executable_path(argv0, cwd);
@@ -131,12 +167,21 @@ PosixHost::PosixHost(std::string argv0)
 PosixHost::~PosixHost() {
   err_->flush();
   out_->flush();
+  // No progress line stays behind for the shell's prompt.
+  if (screen_ != nullptr) {
+    std::string blank;
+    screen_->clear(blank);
+    std::fwrite(blank.data(), 1, blank.size(), stderr);
+    std::fflush(stderr);
+  }
 }
 
 bool PosixHost::read_console_line(std::string& line) {
   err_->flush();
   out_->flush();
   if (!std::getline(std::cin, line)) return false;
+  // The terminal echoed the line typed at it, and its line end.
+  if (screen_ != nullptr && ::isatty(STDIN_FILENO) == 1) screen_->line_ended();
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
 }

@@ -2,11 +2,14 @@
 // The real host: drive C: is the root "/", other letters name nothing; the console is the
 // process's standard streams, translated to UTF-8 where they are terminals. Standard error is
 // held back and handed on when a write comes a tenth of a second after the last hand-over,
-// before standard output is written, before console input is read and at the end.
+// before standard output is written, before console input is read and at the end. On a
+// terminal no progress line leaves part of itself behind (see terminal_line.h): the text
+// after one starts on a blank line, on the terminal that standard output shares too.
 #include <string>
 
 #include "host/drive_fs.h"
 #include "host/host.h"
+#include "host/terminal_line.h"
 
 namespace synthor {
 
@@ -44,7 +47,8 @@ class PosixHost : public Host {
   }
 
  private:
-  std::unique_ptr<Stream> err_;  // made first: standard output hands it on before writing
+  std::unique_ptr<TerminalLine> screen_;  // the terminal of standard error, if it is one
+  std::unique_ptr<Stream> err_;  // made before standard output, which hands it on first
   std::unique_ptr<Stream> out_;
   std::string program_path_;
   std::string working_directory_;

@@ -140,7 +140,12 @@ void set_default_data_path(Synthor& s) {
   add_data_path_list(s, list);
 }
 
-std::string find_input_file(Synthor& s, std::string_view given_name) {
+namespace {
+
+// The full name of an existing input file, or nothing; `shown` gets the name that a report
+// of a file that is nowhere shows.
+std::optional<std::string> search_input_file(Synthor& s, std::string_view given_name,
+                                             std::string& shown) {
   std::string name(given_name);
   normalise_text(s, name, kNormaliseRemoveQuotes);
 
@@ -149,7 +154,8 @@ std::string find_input_file(Synthor& s, std::string_view given_name) {
     std::string candidate = rooted ? on_base_drive(s, name) : name;
     trace_candidate(s, candidate);
     if (s.host.file_exists(candidate)) return candidate;
-    not_located(s, candidate);
+    shown = candidate;
+    return std::nullopt;
   }
 
   RelativeName parts = split_relative(name);
@@ -159,7 +165,22 @@ std::string find_input_file(Synthor& s, std::string_view given_name) {
     trace_candidate(s, *candidate);
     if (s.host.file_exists(*candidate)) return *candidate;
   }
-  not_located(s, parts.rest.empty() ? parts.file : parts.folder + "\\" + parts.file);
+  shown = parts.rest.empty() ? parts.file : parts.folder + "\\" + parts.file;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string find_input_file(Synthor& s, std::string_view given_name) {
+  std::string shown;
+  std::optional<std::string> found = search_input_file(s, given_name, shown);
+  if (!found) not_located(s, shown);
+  return *found;
+}
+
+bool input_file_exists(Synthor& s, std::string_view name) {
+  std::string shown;
+  return search_input_file(s, name, shown).has_value();
 }
 
 std::string make_output_path(Synthor& s, std::string_view name) {

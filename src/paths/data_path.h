@@ -20,6 +20,8 @@ void add_data_path_list(Synthor& s, std::string_view list);
 void set_default_data_path(Synthor& s);
 // The full name of an existing input file along the data path; ends the run when none.
 std::string find_input_file(Synthor& s, std::string_view name);
+// Whether find_input_file would find the file.
+bool input_file_exists(Synthor& s, std::string_view name);
 // The full name for an output file, relative to the base path (a FILEFIND trace).
 std::string make_output_path(Synthor& s, std::string_view name);
 // The same full name without the trace.
