@@ -22,6 +22,12 @@
 //                                carriage return removed where a later text on the same line
 //                                overwrites it (progress lines and the spinner show only
 //                                their last state); for cases not about that sequence
+//   %% stderr contains           lines that standard error must hold, in this order, each
+//                                a whole line of it collapsed as above; other lines may come
+//                                between them and the blanks that end a line do not count;
+//                                for what a case not about the console shows only there
+//                                (an echo, "Error file is: ...", the File Use Report of an
+//                                error). The lines are chosen, so rewriting keeps them.
 //   %% output C:\WORK\OUT.DAT    expected content of a file after the run
 //   %% events                    expected file events of the host (opened, created, closed)
 //   %% messages                  expected error summary on standard error: the text of its
@@ -29,9 +35,13 @@
 //                                and without the blanks that fill the row up
 //   %% exit 2
 //
-// A case has at most one stderr block. Block contents are rendered text (see render.h);
-// files, arguments and console lines may use "{{N*text}}" for long repetitions. One-line
-// blocks (set, args, exit) ignore the lines after them, so blank lines may separate cases.
+// A case has at most one stderr block: byte for byte in a case about the console (title,
+// spinner, progress lines, the report of an error on the console, the test mode dialogue);
+// any other case asserts what it is about (an error its messages and exit code, a generation
+// its output files, a listing its standard output) and at most "stderr contains".
+// Block contents are rendered text (see render.h); files, arguments and console lines may
+// use "{{N*text}}" for long repetitions. One-line blocks (set, args, exit) ignore the lines
+// after them, so blank lines may separate cases.
 #include <string>
 #include <vector>
 

@@ -96,6 +96,42 @@ std::string error_summary(std::string_view bytes) {
   return render(out);
 }
 
+// A rendered line without the blanks that end it and the mark that shows them.
+std::string without_end_blanks(std::string line) {
+  const std::string blank_end = "¶";
+  if (line.size() >= blank_end.size() &&
+      line.compare(line.size() - blank_end.size(), blank_end.size(), blank_end) == 0) {
+    line.resize(line.size() - blank_end.size());
+  }
+  line.erase(line.find_last_not_of(' ') + 1);
+  return line;
+}
+
+// For "%% stderr contains": the block's lines looked up one after the other in the lines of
+// the collapsed standard error, each after the one found before it, the blanks that end a
+// line ignored. A line that is found is given as written, one that is not is marked, so the
+// text equals the block's exactly when every line is there in that order.
+std::string contained_lines(const Block& block, const std::string& collapsed) {
+  std::vector<std::string> lines;
+  Block actual;
+  actual.set_text(collapsed);
+  for (const std::string& line : actual.lines) lines.push_back(without_end_blanks(line));
+  std::string out;
+  size_t next = 0;
+  for (const std::string& line : block.lines) {
+    std::string wanted = without_end_blanks(line);
+    size_t at = next;
+    while (at < lines.size() && lines[at] != wanted) ++at;
+    if (at < lines.size()) {
+      out += line + "\n";
+      next = at + 1;
+    } else {
+      out += "(not in standard error after the lines before) " + line + "\n";
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 CaseResult run_case(const Case& c) {
@@ -136,7 +172,12 @@ CaseResult run_case(const Case& c) {
 std::string actual_text(const Block& block, const CaseResult& result) {
   if (block.kind == "stdout") return result.standard_output;
   if (block.kind == "stderr") {
-    return block.argument == "collapsed" ? result.standard_error_collapsed : result.standard_error;
+    if (block.argument.empty()) return result.standard_error;
+    if (block.argument == "collapsed") return result.standard_error_collapsed;
+    if (block.argument == "contains") {
+      return contained_lines(block, result.standard_error_collapsed);
+    }
+    throw std::runtime_error("no standard error block of the form " + block.argument);
   }
   if (block.kind == "output") return result.outputs.at(block.argument);
   if (block.kind == "events") return result.events;
@@ -166,9 +207,14 @@ int update_case(Case& c, const CaseResult& result) {
     block.set_text(actual_text(block, result));
     blocks.push_back(block);
   };
-  // A case without a stderr block is not about the console and gains none.
+  // A case without a stderr block is not about the console and gains none. The lines of a
+  // "stderr contains" block are chosen, not captured: they stay as they are written.
   expected("stdout", "");
-  if (old_stderr != nullptr) expected("stderr", old_stderr->argument);
+  if (old_stderr != nullptr && old_stderr->argument == "contains") {
+    blocks.push_back(*old_stderr);
+  } else if (old_stderr != nullptr) {
+    expected("stderr", old_stderr->argument);
+  }
   if (c.find("messages") != nullptr) expected("messages", "");
   for (const Block& block : before) {
     if (block.kind == "output") expected("output", block.argument);

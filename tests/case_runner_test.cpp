@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace synthor::testing {
 namespace {
 
@@ -49,6 +51,37 @@ TEST(UpdateCaseTest, AddsTheStandardOutputAndExitBlocksButNoStandardError) {
   EXPECT_EQ("1", c.blocks[2].argument);
 }
 
+TEST(UpdateCaseTest, KeepsTheLinesThatStandardErrorMustContain) {
+  Case c{"a case",
+         1,
+         {block("file", "DEF.DEF", "SYNTHOR VERSION 1.01\n"), block("stdout", "", ""),
+          block("stderr", "contains", "chosen\n"), block("exit", "0", "")}};
+  CaseResult result;
+  result.standard_error = "other\n";
+  result.standard_error_collapsed = "other\n";
+  EXPECT_EQ(0, update_case(c, result));
+  ASSERT_EQ(4u, c.blocks.size());
+  EXPECT_EQ("contains", c.blocks[2].argument);
+  EXPECT_EQ("chosen\n", c.blocks[2].text());
+}
+
+// Each line is looked for after the one found before it, in the collapsed standard error;
+// the blanks that end a line (and their mark) do not count; a line that is not there in that
+// order is marked, so the text differs from the block's.
+TEST(ActualTextTest, StandardErrorContainsItsLinesInOrder) {
+  CaseResult result;
+  result.standard_error_collapsed = "title\nEcho text     \xC2\xB6\nError file is: X\nlast\n";
+  auto contains = [&](const std::string& text) {
+    return actual_text(block("stderr", "contains", text), result);
+  };
+  EXPECT_EQ("Echo text\nlast\n", contains("Echo text\nlast\n"));
+  EXPECT_EQ("Echo text     \xC2\xB6\n", contains("Echo text     \xC2\xB6\n"));
+  EXPECT_EQ("title\nError file is: X\n", contains("title\nError file is: X\n"));
+  EXPECT_NE("last\ntitle\n", contains("last\ntitle\n"));
+  EXPECT_NE("Echo\n", contains("Echo\n"));
+  EXPECT_NE("Echo text\nEcho text\n", contains("Echo text\nEcho text\n"));
+  EXPECT_THROW(actual_text(block("stderr", "contain", "x\n"), result), std::runtime_error);
+}
 
 TEST(RunCaseTest, MessagesAreTheTitleAndRowsOfTheErrorSummary) {
   Case c{"a case",

@@ -121,6 +121,10 @@ TEST_P(WholeProgram, GivesExpectedConsoleFilesAndExitCode) {
     if (block.kind == "stdout") {
       EXPECT_EQ(block.text(), actual_text(block, result)) << "standard output";
       compared_console = true;
+    } else if (block.kind == "stderr" && block.argument == "contains") {
+      EXPECT_EQ(block.text(), actual_text(block, result))
+          << "lines of standard error; it was, collapsed:\n"
+          << result.standard_error_collapsed;
     } else if (block.kind == "stderr") {
       EXPECT_EQ(block.text(), actual_text(block, result))
           << (block.argument == "collapsed" ? "standard error, collapsed" : "standard error");

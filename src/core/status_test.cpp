@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,57 +22,51 @@ std::string echo_line(const std::string& text) {
   return " \r" + text + std::string(78 - text.size(), ' ') + "\n";
 }
 
+// The levels of a type as "NAME = value, NAME = value".
+std::vector<std::pair<std::string, int32_t>> level_list(const std::string& text) {
+  std::vector<std::pair<std::string, int32_t>> levels;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t comma = std::min(text.find(", ", at), text.size());
+    std::string level = text.substr(at, comma - at);
+    size_t equals = level.find(" = ");
+    levels.emplace_back(level.substr(0, equals), std::stoi(level.substr(equals + 3)));
+    at = comma + 2;
+  }
+  return levels;
+}
+
+// The types, the word each controls and their levels, in the order they are built and
+// searched.
 TEST_F(StatusTest, BuildsTheTypesAndLevelsInSearchOrder) {
-  using Levels = std::vector<std::pair<std::string, int32_t>>;
   struct Type {
     std::string name;
     int word;
-    Levels levels;
+    std::string levels;
   };
-  const std::vector<Type> kExpected = {
-      {"SHOWALL", kShowAll, {{"NONE", 0}, {"ALL", -1}}},
-      {"SHOWSETTING", kShowSetting, {{"NONE", 0}, {"ALL", -1}, {"DATAPATH", 1}, {"DATETIME", 2}}},
-      {"VALUELIST",
-       kValueList,
-       {{"NONE", 0},
-        {"ALL", -1},
-        {"TABLENAME", 1},
-        {"TABLEMEMORY", 2},
-        {"CHOICENAME", 16},
-        {"CHOICEVALUE", 32},
-        {"CHOICEMEMORY", 64},
-        {"COUNTNAME", 128},
-        {"COUNTMEMORY", 256}}},
-      {"LOADDATABASE",
-       kLoadDatabase,
-       {{"NONE", 0},
-        {"ALL", -1},
-        {"DATABASELOAD", 1},
-        {"DATABASELAYOUT", 2},
-        {"DATABASEORDER", 4},
-        {"FIELDLOAD", 8},
-        {"DATABASEDETAIL", 16}}},
-      {"FILENAME",
-       kFileName,
-       {{"NONE", 0},
-        {"ALL", -1},
-        {"FILEFIND", 1},
-        {"OPEN", 2},
-        {"CLOSE", 4},
-        {"FILELINE", 16},
-        {"COMMANDLINE", 32},
-        {"RESULTLINE", 64}}},
+  const Type kTable[] = {
+      {"SHOWALL", 0, "NONE = 0, ALL = -1"},
+      {"SHOWSETTING", 4, "NONE = 0, ALL = -1, DATAPATH = 1, DATETIME = 2"},
+      {"VALUELIST", 1,
+       "NONE = 0, ALL = -1, TABLENAME = 1, TABLEMEMORY = 2, CHOICENAME = 16, CHOICEVALUE = 32, "
+       "CHOICEMEMORY = 64, COUNTNAME = 128, COUNTMEMORY = 256"},
+      {"LOADDATABASE", 2,
+       "NONE = 0, ALL = -1, DATABASELOAD = 1, DATABASELAYOUT = 2, DATABASEORDER = 4, "
+       "FIELDLOAD = 8, DATABASEDETAIL = 16"},
+      {"FILENAME", 3,
+       "NONE = 0, ALL = -1, FILEFIND = 1, OPEN = 2, CLOSE = 4, FILELINE = 16, COMMANDLINE = 32, "
+       "RESULTLINE = 64"},
   };
   build_status_types(s);
-  ASSERT_EQ(s.status.types.size(), kExpected.size());
-  for (size_t i = 0; i < kExpected.size(); ++i) {
+  ASSERT_EQ(s.status.types.size(), std::size(kTable));
+  for (size_t i = 0; i < std::size(kTable); ++i) {
     const STATUS_DEF& type = s.status.types[i];
-    SCOPED_TRACE(kExpected[i].name);
-    EXPECT_EQ(type.name, kExpected[i].name);
-    EXPECT_EQ(type.word, kExpected[i].word);
-    Levels levels;
+    SCOPED_TRACE(kTable[i].name);
+    EXPECT_EQ(type.name, kTable[i].name);
+    EXPECT_EQ(type.word, kTable[i].word);
+    std::vector<std::pair<std::string, int32_t>> levels;
     for (const VAL_DEF& level : type.levels) levels.emplace_back(level.text, level.number);
-    EXPECT_EQ(levels, kExpected[i].levels);
+    EXPECT_EQ(levels, level_list(kTable[i].levels));
   }
 }
 

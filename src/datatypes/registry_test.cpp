@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,20 +32,37 @@ class RegistryTest : public testing::SynthorTest {
   }
 };
 
+// The field data types in the order of their table: name, description and syntax text.
+struct TypeEntry {
+  const char* name;
+  const char* description;
+  const char* syntax;
+};
+const TypeEntry kTypes[] = {
+    {"CHOICE", "Choice List", "CHOICE ; [size] ; name [ [;S [;#]] | [;R [;#]] | [;C] ]"},
+    {"COUNT", "Counter", "COUNT; [size] ; name ; type [; [ S | Z ] [;inc # ] ]"},
+    {"COUNTSET", "Counter Set", "COUNTSET; [size] ; name [;INC ]"},
+    {"DATETIME", "Date and Time", "DATETIME; format [&format] [&\"text\"] [;action [ &action] ]"},
+    {"INTEGER", "Integer Number", "INTEGER ; [size] ; start ; end ; type [ ; S | Z ]"},
+    {"PROJECT", "Project Title", "PROJECT [; size ]"},
+    {"TABLE", "Table List", "TABLE ; [size] ; name [;#]"},
+    {"TEXT", "Text", "TEXT ; [size] ; TEXT-TYPE; U | L | M [; \"pad text\"]"},
+};
+
 TEST_F(RegistryTest, EveryTypeAnswersTheProtocolRequests) {
-  const char* const names[] = {"CHOICE",  "COUNT",   "COUNTSET", "DATETIME",
-                               "INTEGER", "PROJECT", "TABLE",    "TEXT"};
-  ASSERT_EQ(field_data_types().size(), std::size(names));
+  ASSERT_EQ(field_data_types().size(), std::size(kTypes));
+  ASSERT_EQ(kFieldDataTypes, static_cast<int>(std::size(kTypes)));
   for (int position = 0; position < kFieldDataTypes; ++position) {
-    const FieldDataType& type = field_data_types()[position];
+    const TypeEntry& type = kTypes[position];
     SCOPED_TRACE(type.name);
     s.errors.syntax_message = "@CALLER, kept";
-    EXPECT_EQ(field_data_request(s, position, "", kName, 20), names[position]);
-    // The syntax text comes whole, whatever the length.
-    EXPECT_EQ(field_data_request(s, position, "", kSyntax, 0), type.syntax);
-    EXPECT_EQ(field_data_request(s, position, "", kStatistics, 100), "");
-    for (int request : {kCheck, kValue, kSize}) {
-      EXPECT_EQ(field_data_request(s, position, kCheckMarker, request, 20), "");
+    // Requests 0 name, 1 syntax (whole, whatever the length), 3 statistics; 2 check,
+    // 4 value and 5 size answer the check marker with the empty text.
+    EXPECT_EQ(field_data_request(s, position, "", 0, 20), type.name);
+    EXPECT_EQ(field_data_request(s, position, "", 1, 0), type.syntax);
+    EXPECT_EQ(field_data_request(s, position, "", 3, 100), "");
+    for (int request : {2, 4, 5}) {
+      EXPECT_EQ(field_data_request(s, position, "@@TYPE@CHECK@@", request, 20), "");
     }
     EXPECT_EQ(field_data_request(s, position, "", 6, 20), "e1");
     EXPECT_EQ(field_data_request(s, position, "", 7, 20), "e1");
@@ -55,11 +73,8 @@ TEST_F(RegistryTest, EveryTypeAnswersTheProtocolRequests) {
 }
 
 TEST_F(RegistryTest, DescriptionsByPosition) {
-  const char* const descriptions[] = {"Choice List",    "Counter",       "Counter Set",
-                                      "Date and Time",  "Integer Number", "Project Title",
-                                      "Table List",     "Text"};
   for (int position = 0; position < kFieldDataTypes; ++position) {
-    EXPECT_STREQ(field_data_description(position), descriptions[position]);
+    EXPECT_STREQ(field_data_description(position), kTypes[position].description);
   }
 }
 

@@ -1,4 +1,6 @@
-// The CSV output type: header, quoting, line ends and the foreign keys without a key.
+// The CSV output type: the header, the foreign keys without a key and the columns of the
+// output order. Its values and quoting are in the table of every output type
+// (output_types_test.cpp).
 #include "generate/csv_writer.h"
 
 #include <gtest/gtest.h>
@@ -24,36 +26,6 @@ constexpr const char* kShop =
     "@GENERATE, AGENT, 1\n";
 
 using CsvWriterTest = testing::WriterTest;
-
-TEST_F(CsvWriterTest, HeaderThenOneQuotedLinePerRecord) {
-  struct Case {
-    std::string note;  // width 10
-    std::string field;
-  };
-  const Case cases[] = {
-      {"plain", "plain"},
-      {"a,b", "\"a,b\""},
-      {"say \"hi\"", "\"say \"\"hi\"\"\""},
-      {"it's", "it's"},
-      {"  ab  ", "ab"},                // trimmed at both ends
-      {"    ", "\"\""},                // blanks only: an empty value
-      {"", "\"\""},
-      {"0123456789ABC", "0123456789"},  // cut to the width
-      {"12345678  ,", "12345678"},      // cut, then trimmed
-      {"\"", "\"\"\"\""},
-      {"caf\x82", "caf\xC3\xA9"},  // in UTF-8
-      {std::string(11, '\x82'),
-       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
-       "\xC3\xA9\xC3\xA9"},  // cut to ten characters
-  };
-  ASSERT_EQ(load(kShop), -1);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.note);
-    std::string text = write("ORDERS", {{"1", "7", "3", c.note}, {"2", "7", "3", c.note}});
-    EXPECT_EQ(text, "NO,CUST,AGENT,NOTE\r\n1,7,3," + c.field + "\r\n2,7,3," + c.field + "\r\n");
-    EXPECT_EQ(lines, 3u);
-  }
-}
 
 // An SF-KEY whose database had no key yet is an empty field without quotes, which loaders
 // read as no value; a key that is itself empty is an empty value.

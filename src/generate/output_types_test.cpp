@@ -1,5 +1,5 @@
-// The COMMA and FIXEDLENGTH writers, write_output's checks and counts, and the self-check of
-// the output type table.
+// The output types along both paths of a record to its file, the COMMA and FIXEDLENGTH
+// writers, write_output's checks and counts, and the self-check of the output type table.
 #include "generate/output_types.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,9 @@
 
 #include "core/status_state.h"
 #include "fixture.h"
+#include "generate/generate_state.h"
 #include "generate/output_files.h"
+#include "writer_fixture.h"
 
 namespace synthor {
 namespace {
@@ -43,6 +45,11 @@ class OutputTypesTest : public testing::SynthorTest {
     for (const auto& [width, value] : fields) write_output(s, type, &file, width, kField, value);
     write_output(s, type, &file, 0, kEndRecord, "");
   }
+  void record_whole(int32_t type, FILE_DEF& file, const Fields& fields) {
+    std::vector<OutputField> whole;
+    for (const auto& [width, value] : fields) whole.push_back(OutputField{width, value});
+    write_output_record(s, type, &file, whole);
+  }
   void close(int32_t type, FILE_DEF& file) {
     write_output(s, type, &file, 0, kEndFile, "");
     close_output_file(s, file);
@@ -52,51 +59,165 @@ class OutputTypesTest : public testing::SynthorTest {
   }
 };
 
-TEST_F(OutputTypesTest, RecordLinesFollowTheLayoutOfEachType) {
+// A database of each output type with the same fields: a KEY of width 3, an SF-KEY to a key
+// of width 2 (its database's records are made first), and data fields of widths 5, 10 and 3.
+std::string every_type_definition() {
+  std::string text =
+      "@DATABASE, REF, REF.DAT, COMMA, REPLACE\n"
+      "@FIELD KEY, ID, 2, KEYCOUNT\n"
+      "@FIELD DATA, D, 100, 1, \"x\"\n"
+      "@GENERATE, REF, 1\n";
+  const std::pair<std::string, std::string> kDatabases[] = {
+      {"T_COMMA", "COMMA"}, {"T_FIXED", "FIXEDLENGTH"}, {"T_CSV", "CSV"}, {"T_SQL", "SQL"}};
+  for (const auto& [name, type] : kDatabases) {
+    text += "@DATABASE, " + name + ", " + name + ".DAT, " + type + ", REPLACE\n";
+    text +=
+        "@FIELD KEY, K, 3, KEYCOUNT\n"
+        "@FIELD SF-KEY, R, REF;ID\n"
+        "@FIELD DATA, A, 100, 5, \"x\"\n"
+        "@FIELD DATA, B, 100, 10, \"x\"\n"
+        "@FIELD DATA, C, 100, 3, \"x\"\n";
+    text += "@GENERATE, " + name + ", 1\n";
+  }
+  return text;
+}
+
+using WriterPathsTest = testing::WriterTest;
+
+// One table of records for every output type and both paths of a record to its file: each
+// record, written twice, gives the same file field by field and as whole records (the
+// fixture compares them), and the file holds it as the rules of the type say. COMMA: each
+// value cut to its width, stripped of white space at both ends, in double quotes, nothing
+// escaped. FIXEDLENGTH: each value cut or filled with blanks to its width. CSV: a header of
+// the field names, values cut and stripped like COMMA's and quoted only where a reader needs
+// it (a comma, a double quote, a line end, "\." or an empty value), an SF-KEY without key an
+// empty field. SQL: the table, then each record as string literals with single quotes
+// doubled, an SF-KEY without key NULL.
+TEST_F(WriterPathsTest, EveryTypeWritesARecordAlikeFieldByFieldAndWhole) {
+  struct Case {
+    const char* about;
+    Record values;  // K, R, A, B, C
+    std::string comma, fixed, csv, sql;
+  };
+  // The pieces of a FIXEDLENGTH line are its fields.
+  // clang-format off
+  const Case kCases[] = {
+      {"widths 5, 10 and 3 with 12, New York and an empty value",
+       {"1", "7", "12", "New York", ""},
+       R"("1","7","12","New York","")",
+       "1  " "7 " "12   " "New York  " "   ",
+       R"(1,7,12,New York,"")",
+       R"('1','7','12','New York','')"},
+      {"blanks at both ends, blanks only, an empty key",
+       {"2", "", "  ab  ", " x y  ", "   "},
+       R"("2","","ab","x y","")",
+       "2  " "  " "  ab " " x y      " "   ",
+       R"(2,"",ab,x y,"")",
+       R"('2','','ab','x y','')"},
+      {"tabs, a line end inside a value, a carriage return alone",
+       {"3", "7", "\tx y\t", "a\nb", "\r"},
+       "\"3\",\"7\",\"x y\",\"a\nb\",\"\"",
+       "3  " "7 " "\tx y\t" "a\nb       " "\r  ",
+       "3,7,x y,\"a\nb\",\"\"",
+       "'3','7','x y','a\nb',''"},
+      {"a comma, double quotes, a single quote",
+       {"4", "7", "a,b", "say \"hi\"", "'"},
+       R"("4","7","a,b","say "hi"","'")",
+       "4  " "7 " "a,b  " "say \"hi\"  " "'  ",
+       R"(4,7,"a,b","say ""hi""",')",
+       R"('4','7','a,b','say "hi"','''')"},
+      {"values cut at their width, then stripped",
+       {"5", "7", "ABCDEFG", "12345678  ,", "it's"},
+       R"("5","7","ABCDE","12345678","it'")",
+       "5  " "7 " "ABCDE" "12345678  " "it'",
+       R"(5,7,ABCDE,12345678,it')",
+       R"('5','7','ABCDE','12345678','it''')"},
+      {"no key, an empty value, a lone double quote, a backslash and a dot",
+       {"6", kNoKey, "", "\"", "\\."},
+       R"("6","","",""","\.")",
+       "6  " "  " "     " "\"         " "\\. ",
+       R"(6,,"","""","\.")",
+       R"('6',NULL,'','"','\.')"},
+      {"code page 437 bytes: as they are in COMMA and FIXEDLENGTH, UTF-8 in CSV and SQL",
+       {"7", "7", "caf\x82", "a\\b", "\xC9\xCD\xBB"},
+       "\"7\",\"7\",\"caf\x82\",\"a\\b\",\"\xC9\xCD\xBB\"",
+       "7  " "7 " "caf\x82 " "a\\b       " "\xC9\xCD\xBB",
+       "7,7,caf\xC3\xA9,a\\b,\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97",
+       "'7','7','caf\xC3\xA9','a\\b','\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97'"},
+      {"a cut counts characters, each written as its UTF-8 sequence in CSV and SQL",
+       {"8", "7", "\x82\x82\x82\x82\x82\x82", "x", "\xCD\xCD\xCD\xCD"},
+       "\"8\",\"7\",\"\x82\x82\x82\x82\x82\",\"x\",\"\xCD\xCD\xCD\"",
+       "8  " "7 " "\x82\x82\x82\x82\x82" "x         " "\xCD\xCD\xCD",
+       "8,7,\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9,x,\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90",
+       "'8','7','\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9','x','\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90'"},
+  };
+  // clang-format on
+  const std::string table =
+      "BEGIN;\n"
+      "CREATE TABLE \"T_SQL\" (\n"
+      "  \"K\" VARCHAR(3),\n"
+      "  \"R\" VARCHAR(2),\n"
+      "  \"A\" VARCHAR(5),\n"
+      "  \"B\" VARCHAR(10),\n"
+      "  \"C\" VARCHAR(3),\n"
+      "  PRIMARY KEY (\"K\"),\n"
+      "  FOREIGN KEY (\"R\") REFERENCES \"REF\" (\"ID\")\n"
+      ");\n";
+  ASSERT_EQ(load(every_type_definition()), -1);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.about);
+    const std::vector<Record> twice = {c.values, c.values};
+    EXPECT_EQ(write("T_COMMA", twice), title_block() + c.comma + "\n" + c.comma + "\n");
+    EXPECT_EQ(lines, 7u);  // 4 of the title, the empty line and the two records
+    EXPECT_EQ(write("T_FIXED", twice), title_block() + c.fixed + "\n" + c.fixed + "\n");
+    EXPECT_EQ(lines, 7u);
+    EXPECT_EQ(write("T_CSV", twice), "K,R,A,B,C\r\n" + c.csv + "\r\n" + c.csv + "\r\n");
+    EXPECT_EQ(lines, 3u);
+    std::string insert = "INSERT INTO \"T_SQL\" VALUES (" + c.sql + ");\n";
+    EXPECT_EQ(write("T_SQL", twice), table + insert + insert + "COMMIT;\n");
+    EXPECT_EQ(lines, 13u);  // 10 of the table, the two records and COMMIT
+  }
+}
+
+// The bounds of the field text, which no field definition reaches: a width of 0 gives an
+// empty field, a width above 512 gives 512 characters; one field writes no comma, a record
+// of no field an empty line. Field by field and whole records give the same.
+TEST_F(OutputTypesTest, TheFieldTextAtItsBoundsAlongBothPaths) {
   struct Case {
     int32_t type;
     Fields fields;
     std::string line;
   };
   const Case cases[] = {
-      // Widths 5, 10 and 3 with 12, New York and an empty value.
-      {kComma, {{5, "12"}, {10, "New York"}, {3, ""}}, "\"12\",\"New York\",\"\""},
-      {kFixed, {{5, "12"}, {10, "New York"}, {3, ""}}, "12   New York     "},
-      // Cut to the width.
-      {kComma, {{3, "ABCDEF"}, {2, "XYZ"}}, "\"ABC\",\"XY\""},
-      {kFixed, {{3, "ABCDEF"}, {2, "XYZ"}}, "ABCXY"},
-      // COMMA trims after the cut, FIXEDLENGTH keeps the blanks.
-      {kComma, {{6, "  ab  "}, {4, "ab  cd"}, {5, "\tx y\t"}}, "\"ab\",\"ab\",\"x y\""},
-      {kFixed, {{6, "  ab  "}, {4, "ab  cd"}, {5, " x"}}, "  ab  ab   x   "},
-      // Blanks only, and an empty value.
-      {kComma, {{4, "    "}, {4, ""}}, "\"\",\"\""},
-      {kFixed, {{4, ""}, {1, "Z"}}, "    Z"},
-      // A comma or a double quote is written unchanged.
-      {kComma, {{10, "a,\"b"}, {3, "\"\""}}, "\"a,\"b\",\"\"\"\""},
-      {kFixed, {{4, "a,\"b"}}, "a,\"b"},
-      // One field: no comma.
       {kComma, {{8, "ONLY"}}, "\"ONLY\""},
       {kFixed, {{8, "ONLY"}}, "ONLY    "},
-      // No field at all: an empty line.
       {kComma, {}, ""},
       {kFixed, {}, ""},
-      // Width 0 gives an empty field; a width above 512 gives 512 characters.
       {kComma, {{0, "gone"}, {2, "ok"}}, "\"\",\"ok\""},
       {kFixed, {{0, "gone"}, {600, "x"}}, "x" + std::string(511, ' ')},
       {kFixed, {{512, std::string(600, 'y')}}, std::string(512, 'y')},
+      {kComma, {{600, std::string(600, 'y')}}, "\"" + std::string(512, 'y') + "\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    FILE_DEF& file = open(c.type);
-    record(c.type, file, c.fields);
-    record(c.type, file, c.fields);
-    close(c.type, file);
-    EXPECT_EQ(content(), title_block() + c.line + "\n" + c.line + "\n");
-    EXPECT_EQ(file.line_count, 7u);  // 4 of the title, the empty line and the two records
+    for (bool whole : {false, true}) {
+      SCOPED_TRACE(whole ? "whole records" : "field by field");
+      FILE_DEF& file = open(c.type);
+      for (int i = 0; i < 2; ++i) {
+        if (whole) {
+          record_whole(c.type, file, c.fields);
+        } else {
+          record(c.type, file, c.fields);
+        }
+      }
+      close(c.type, file);
+      EXPECT_EQ(content(), title_block() + c.line + "\n" + c.line + "\n");
+      EXPECT_EQ(file.line_count, 7u);  // 4 of the title, the empty line and the two records
+    }
   }
 }
 
-// The text of an SF-KEY without key is a view of no bytes at all.
+// The text of an SF-KEY without key may be a view of no bytes at all.
 TEST_F(OutputTypesTest, AnEmptyTextOfNoBytesIsFilledToTheWidth) {
   for (int32_t type : {kComma, kFixed}) {
     SCOPED_TRACE(type);
@@ -104,8 +225,11 @@ TEST_F(OutputTypesTest, AnEmptyTextOfNoBytesIsFilledToTheWidth) {
     write_output(s, type, &file, 0, kBeginRecord, "");
     write_output(s, type, &file, 3, kField, std::string_view());
     write_output(s, type, &file, 0, kEndRecord, "");
+    const OutputField whole[] = {{3, std::string_view()}};
+    write_output_record(s, type, &file, whole);
     close(type, file);
-    EXPECT_EQ(content(), title_block() + (type == kComma ? "\"\"" : "   ") + "\n");
+    std::string line = type == kComma ? "\"\"" : "   ";
+    EXPECT_EQ(content(), title_block() + line + "\n" + line + "\n");
   }
 }
 

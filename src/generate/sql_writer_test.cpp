@@ -1,5 +1,6 @@
 // The SQL output type: the table with its keys, the statements, NULL for a foreign key
-// without key, and the transaction around them.
+// without key, and the transaction around them. Its values are in the table of every output
+// type (output_types_test.cpp).
 #include "generate/sql_writer.h"
 
 #include <gtest/gtest.h>
@@ -63,30 +64,6 @@ TEST_F(SqlWriterTest, ATableWithItsKeysThenOneStatementPerRecord) {
             ");\n"
             "INSERT INTO \"AGENT\" VALUES ('1','3');\n"
             "COMMIT;\n");
-}
-
-TEST_F(SqlWriterTest, ValuesAreTrimmedLiterals) {
-  struct Case {
-    std::string label;  // width 5
-    std::string literal;
-  };
-  const Case cases[] = {
-      {"a,b", "'a,b'"},       {"'", "''''"},         {"\"q\"", "'\"q\"'"},
-      {"  ab ", "'ab'"},      {"     ", "''"},       {"", "''"},
-      {"abcdefg", "'abcde'"}, {"a\\b", "'a\\b'"},
-      {"\x82\xC9", "'\xC3\xA9\xE2\x95\x94'"},  // in UTF-8
-      {"\xC9\xCD\xCD\xCD\xCD\xBB",
-       "'\xE2\x95\x94\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90'"},  // cut to 5 characters
-  };
-  ASSERT_EQ(load(kShop), -1);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    std::string text = write("PRODUCT", {{"1", c.label}});
-    size_t insert = text.find("INSERT");
-    ASSERT_NE(insert, std::string::npos);
-    EXPECT_EQ(text.substr(insert),
-              "INSERT INTO \"PRODUCT\" VALUES ('1'," + c.literal + ");\nCOMMIT;\n");
-  }
 }
 
 // Only a column can be a key: an @ORDER without the KEY drops the primary key, and a foreign
