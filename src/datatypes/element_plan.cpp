@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/context.h"
+#include "core/byte_copy.h"
 #include "core/values.h"
 #include "datatypes/datatype_state.h"
 #include "datatypes/registry.h"
@@ -34,6 +35,29 @@ uint32_t put_digits(uint32_t rest, const char* digits, char* end) {
   return static_cast<uint32_t>(end - at);
 }
 
+// Decimal digits two at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+uint32_t put_decimal(uint32_t rest, char* end) {
+  char* at = end;
+  while (rest >= 100) {
+    uint32_t pair = rest % 100;
+    rest /= 100;
+    at -= 2;
+    std::memcpy(at, kDigitPairs + 2 * pair, 2);
+  }
+  if (rest >= 10) {
+    at -= 2;
+    std::memcpy(at, kDigitPairs + 2 * rest, 2);
+  } else {
+    *--at = static_cast<char>('0' + rest);
+  }
+  return static_cast<uint32_t>(end - at);
+}
+
 uint32_t run_integer(RunSettings& random, const ElementOp& op, char* out) {
   uint32_t value = static_cast<uint32_t>(op.lower);
   if (op.draws) value += op.span.apply(draw(random));
@@ -43,7 +67,7 @@ uint32_t run_integer(RunSettings& random, const ElementOp& op, char* out) {
   uint32_t count = 0;
   switch (op.base) {
     case 10:
-      count = put_digits<10>(rest, op.digits, end);
+      count = put_decimal(rest, end);
       break;
     case 16:
       count = put_digits<16>(rest, op.digits, end);
@@ -63,8 +87,8 @@ uint32_t run_integer(RunSettings& random, const ElementOp& op, char* out) {
                      : 0;
   uint32_t length = std::min<uint32_t>(pad + count, op.cut);
   uint32_t filled = std::min(pad, length);
-  std::memset(out, op.fill, filled);
-  std::memcpy(out + filled, end - count, length - filled);
+  fill_bytes(out, op.fill, filled);
+  copy_bytes(out + filled, end - count, length - filled);
   return length;
 }
 
@@ -114,7 +138,7 @@ uint32_t run_choice(RunSettings& random, const ElementOp& op, char* out) {
   VAL_DEF& value = *op.choices[chosen];
   ++value.number;
   uint32_t length = std::min<uint32_t>(static_cast<uint32_t>(value.text.size()), op.cut);
-  std::memcpy(out, value.text.data(), length);
+  copy_bytes(out, value.text.data(), length);
   return length;
 }
 
@@ -201,7 +225,7 @@ uint32_t run_worker(Synthor& s, const ElementOp& op, WorkFunction work, char* ou
     return 0;
   }
   uint32_t length = std::min<uint32_t>(static_cast<uint32_t>(value.size()), kMaxElementWrite);
-  std::memcpy(out, value.data(), length);
+  copy_bytes(out, value.data(), length);
   return length;
 }
 
@@ -226,10 +250,10 @@ void compile_element(Synthor& s, const SpecElement& element, int32_t length, Ele
 }
 
 uint32_t run_element(Synthor& s, ElementOp& op, char* out) {
-  if (op.use >= 0) ++s.datatypes.use_counts[static_cast<size_t>(op.use)];
+  ++op.uses;
   switch (op.tag) {
     case ElementTag::kConst:
-      std::memcpy(out, op.text.data(), op.cut);
+      copy_bytes(out, op.text.data(), op.cut);
       return op.cut;
     case ElementTag::kInteger:
       return run_integer(s.settings, op, out);

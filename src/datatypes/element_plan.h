@@ -80,6 +80,8 @@ struct ElementOp {
   // kTable, kCount, kCountSet: the element's parsed parameters and the length of its request.
   ElementParams* params = nullptr;
   int32_t request_length = 0;
+
+  uint64_t uses = 0;  // values given, until the statistics of the type take them
 };
 
 // The most characters an element writes: 255, or 512 for a COUNTSET.

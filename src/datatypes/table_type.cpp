@@ -41,7 +41,8 @@ void next_value(Synthor& s, TABLE_DEF& table) {
     while (read_file(s, file)) {
       if (comment_block(s, file)) continue;
       table.current.assign(file.line_buffer);
-      expand_macros(s, table.current);
+      // Without a reference there is nothing to replace.
+      if (table.current.find('<') != std::string::npos) expand_macros(s, table.current);
       normalise_text(s, table.current, kNormaliseCutComment | kNormaliseRemoveQuotes);
       return;
     }

@@ -227,6 +227,7 @@ void generate_records(Synthor& s) {
       }
     }
   }
+  if (planned) finish_plans(s, plans);
   for (const auto& db : s.schema.databases) close_output(s, *db);
 }
 

@@ -6,13 +6,16 @@
 #include "core/context.h"
 #include "core/file_state.h"
 #include "core/status.h"
+#include "datatypes/datatype_state.h"
 #include "datatypes/registry.h"
 #include "generate/conditions.h"
 #include "generate/generate_state.h"
 #include "generate/keys.h"
 #include "generate/output_files.h"
 #include "generate/output_types.h"
+#include "core/byte_copy.h"
 #include "generate/writer_support.h"
+#include "host/cp437.h"
 #include "language/run_settings.h"
 #include "language/settings_state.h"
 #include "schema/schema_state.h"
@@ -48,10 +51,22 @@ uint32_t add_slot(DatabasePlan& plan, uint32_t& used, uint32_t limit) {
   return static_cast<uint32_t>(plan.slot_start.size() - 1);
 }
 
+// The most bytes a record can take: a field's bytes may each become three (UTF-8, or a
+// doubled quote in CSV and SQL), with its quotes, its separator or a NULL.
 uint32_t record_bytes(const DatabasePlan& plan) {
-  uint32_t bytes = 1;  // the line end
-  for (const OutputOp& op : plan.output) bytes += op.width + 3;  // a COMMA field at most
+  uint32_t bytes = static_cast<uint32_t>(plan.insert_prefix.size()) + 3;
+  for (const OutputOp& op : plan.output) bytes += op.width * 3 + 5;
   return bytes;
+}
+
+// "INSERT INTO "NAME" VALUES (" of the SQL type, its double quotes doubled.
+std::string insert_prefix(const DB_DEF& db) {
+  std::string text = "INSERT INTO \"";
+  for (char c : db.name) {
+    text += c;
+    if (c == '"') text += c;
+  }
+  return text + "\" VALUES (";
 }
 
 std::unique_ptr<DatabasePlan> compile_database(Synthor& s, const DB_DEF& db) {
@@ -153,6 +168,7 @@ std::unique_ptr<DatabasePlan> compile_database(Synthor& s, const DB_DEF& db) {
   for (const DB_ORDER_DEF& child : db.children) {
     plan->children.push_back(static_cast<uint32_t>(child.db->position));
   }
+  if (plan->output_type == kSqlOutput) plan->insert_prefix = insert_prefix(db);
   plan->max_record = record_bytes(*plan);
   plan->spill.resize(plan->max_record);
   plan->scratch.assign(used, 0);
@@ -168,9 +184,12 @@ void compile_plans(Synthor& s, RecordPlans& plans) {
     DatabaseRun& run = s.generate.databases[static_cast<size_t>(plan->db->position)];
     plan->run = &run;
     plan->file = run.output;
+    plan->out = &output_buffer(s, *run.output);
     const FIELD_DEF* link = plan->db->pf_field;
-    if (link == nullptr || link->cond_trigger == kNoCondition) continue;
-    const DatabasePlan& parent = *plans.plans[static_cast<size_t>(link->ref_db->position)];
+    if (link == nullptr) continue;
+    DatabasePlan& parent = *plans.plans[static_cast<size_t>(link->ref_db->position)];
+    plan->parent = &parent;
+    if (link->cond_trigger == kNoCondition) continue;
     for (const auto& [position, slot] : parent.slot_fields) {
       if (position == static_cast<uint32_t>(link->cond_field->position)) plan->group_tested = slot;
     }
@@ -178,6 +197,42 @@ void compile_plans(Synthor& s, RecordPlans& plans) {
 }
 
 namespace {
+
+inline bool is_white(char c) { return c == ' ' || static_cast<unsigned char>(c - 9) < 5; }
+
+// The text without white space at both ends, as the writers that trim write it.
+inline std::string_view trimmed(std::string_view text) {
+  size_t start = 0;
+  size_t end = text.size();
+  while (start < end && is_white(text[start])) ++start;
+  while (end > start && is_white(text[end - 1])) --end;
+  return text.substr(start, end - start);
+}
+
+// A value as CSV and SQL write it: each byte above 127 as its UTF-8 form, each `quote`
+// doubled when one is given.
+inline char* put_translated(char* at, std::string_view text, char quote) {
+  for (char c : text) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 128) {
+      std::string_view utf8 = cp437_to_utf8(byte);
+      std::memcpy(at, utf8.data(), utf8.size());
+      at += utf8.size();
+      continue;
+    }
+    *at++ = c;
+    if (c == quote && quote != 0) *at++ = c;
+  }
+  return at;
+}
+
+inline bool csv_quotes(std::string_view value) {
+  if (value.empty() || value.front() == ' ' || value.back() == ' ' || value == "\\.") return true;
+  for (char c : value) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  }
+  return false;
+}
 
 class PlanRunner {
  public:
@@ -192,7 +247,6 @@ class PlanRunner {
  private:
   DatabasePlan& plan(uint32_t position) { return *plans_.plans[position]; }
   RunSettings& random() { return s_.settings; }
-  int32_t& count_of(uint32_t position) { return s_.generate.fields[position].value_count; }
 
   uint32_t make_value(DatabasePlan& p, uint32_t first, uint32_t last, uint32_t limit, char* out) {
     uint32_t length = 0;
@@ -207,9 +261,10 @@ class PlanRunner {
       counted_key_overflow(s_, *p.db->key_field, p.counter);
     }
     char* key = p.scratch.data();
-    std::memcpy(key, p.digits + sizeof p.digits - p.digit_count, p.digit_count);
-    std::memset(key + p.digit_count, ' ', p.key_size - p.digit_count);
+    copy_bytes(key, p.digits + sizeof p.digits - p.digit_count, p.digit_count);
+    fill_bytes(key + p.digit_count, ' ', p.key_size - p.digit_count);
     p.key_length = p.key_size;
+    p.key_trimmed = p.digit_count;
     // The next number: its decimal digits step in place.
     if (++p.counter == 0) {
       p.counter_wrapped = true;
@@ -232,8 +287,9 @@ class PlanRunner {
       if (attempts > kMaxKeyAttempts) key_attempts_exhausted(s_);
       p.key_length = make_value(p, p.key_first, p.key_last, p.key_limit, p.scratch.data());
       ++attempts;
-      if (!key_exists(s_, store, p.key())) return;
+      if (!key_exists(s_, store, p.key())) break;
     }
+    p.key_trimmed = 0;  // trimmed when written
   }
 
   std::string_view picked_key(const DatabasePlan& p, const OutputOp& op) {
@@ -247,7 +303,7 @@ class PlanRunner {
       case OutputSource::kKey:
         return p.key();
       case OutputSource::kParentKey:
-        return plan(op.reference).key();
+        return p.parent->key();
       case OutputSource::kPicked:
         return picked_key(p, op);
       default:
@@ -255,7 +311,21 @@ class PlanRunner {
     }
   }
 
-  void pick(DatabasePlan& p, const FieldOp& field) {
+  // The text of an output field cut to its width and trimmed.
+  std::string_view trimmed_text(const DatabasePlan& p, const OutputOp& op) {
+    // A counted key is its digits.
+    if (op.source == OutputSource::kKey && p.key_trimmed != 0) {
+      return std::string_view(p.scratch.data(), std::min(p.key_trimmed, op.width));
+    }
+    if (op.source == OutputSource::kParentKey && p.parent->key_trimmed != 0) {
+      return std::string_view(p.parent->scratch.data(), std::min(p.parent->key_trimmed, op.width));
+    }
+    std::string_view text = output_text(p, op);
+    if (text.size() > op.width) text = text.substr(0, op.width);
+    return trimmed(text);
+  }
+
+  void pick(DatabasePlan& p, FieldOp& field) {
     PickSlot& pick = p.picks[field.pick];
     const KeyStore& store = *plan(field.reference).run->keys;
     uint32_t total = store.size();
@@ -267,11 +337,11 @@ class PlanRunner {
       r = pick.modulo.apply(r);
     }
     pick.entry = r;
-    if (!store.key(r).empty()) ++count_of(field.position);
+    if (!store.key(r).empty()) ++field.count;
   }
 
   void fill_fields(DatabasePlan& p) {
-    for (const FieldOp& field : p.fields) {
+    for (FieldOp& field : p.fields) {
       switch (field.tag) {
         case FieldTag::kData: {
           uint32_t length = 0;
@@ -279,7 +349,7 @@ class PlanRunner {
             length = make_value(p, field.first, field.last, field.limit, p.slot(field.slot));
           }
           p.slot_length[field.slot] = length;
-          if (length != 0) ++count_of(field.position);
+          field.count += length != 0;
           break;
         }
         case FieldTag::kConditional:
@@ -292,52 +362,84 @@ class PlanRunner {
     }
     for (const ConditionOp& condition : p.conditions) {
       if (!test_condition(*condition.definition, p.value(condition.tested))) continue;
-      const FieldOp& field = p.fields[condition.field];
+      FieldOp& field = p.fields[condition.field];
       uint32_t length = make_value(p, field.first, field.last, field.limit, p.slot(field.slot));
       p.slot_length[field.slot] = length;
-      if (length != 0) ++count_of(field.position);
+      field.count += length != 0;
     }
   }
 
-  // The record's line, as the COMMA or FIXEDLENGTH writer gives it.
+  // The record's line, as the writer of its output type gives it.
   char* render(DatabasePlan& p, char* at) {
-    bool comma = p.output_type == kCommaOutput;
-    bool first = true;
-    for (const OutputOp& op : p.output) {
-      std::string_view text = output_text(p, op);
-      if (text.size() > op.width) text = text.substr(0, op.width);
-      if (comma) {
-        std::string_view value = trimmed_field(text);
-        if (!first) *at++ = ',';
-        *at++ = '"';
-        std::memcpy(at, value.data(), value.size());
-        at += value.size();
-        *at++ = '"';
-        first = false;
-      } else {
-        std::memcpy(at, text.data(), text.size());
-        std::memset(at + text.size(), ' ', op.width - text.size());
-        at += op.width;
+    switch (p.output_type) {
+      case kCommaOutput: {
+        bool first = true;
+        for (const OutputOp& op : p.output) {
+          std::string_view value = trimmed_text(p, op);
+          if (!first) *at++ = ',';
+          *at++ = '"';
+          copy_bytes(at, value.data(), value.size());
+          at += value.size();
+          *at++ = '"';
+          first = false;
+        }
+        *at++ = '\n';
+        return at;
+      }
+      case kFixedOutput:
+        for (const OutputOp& op : p.output) {
+          std::string_view text = output_text(p, op);
+          size_t length = std::min<size_t>(text.size(), op.width);
+          copy_bytes(at, text.data(), length);
+          fill_bytes(at + length, ' ', op.width - length);
+          at += op.width;
+        }
+        *at++ = '\n';
+        return at;
+      case kCsvOutput: {
+        bool first = true;
+        for (const OutputOp& op : p.output) {
+          if (!first) *at++ = ',';
+          first = false;
+          if (op.source == OutputSource::kPicked && !p.picks[op.slot].has_key) continue;
+          std::string_view value = trimmed_text(p, op);
+          if (csv_quotes(value)) {
+            *at++ = '"';
+            at = put_translated(at, value, '"');
+            *at++ = '"';
+          } else {
+            at = put_translated(at, value, 0);
+          }
+        }
+        *at++ = '\r';
+        *at++ = '\n';
+        return at;
+      }
+      default: {  // SQL
+        copy_bytes(at, p.insert_prefix.data(), p.insert_prefix.size());
+        at += p.insert_prefix.size();
+        bool first = true;
+        for (const OutputOp& op : p.output) {
+          if (!first) *at++ = ',';
+          first = false;
+          if (op.source == OutputSource::kPicked && !p.picks[op.slot].has_key) {
+            std::memcpy(at, "NULL", 4);
+            at += 4;
+            continue;
+          }
+          *at++ = '\'';
+          at = put_translated(at, trimmed_text(p, op), '\'');
+          *at++ = '\'';
+        }
+        std::memcpy(at, ");\n", 3);
+        return at + 3;
       }
     }
-    *at++ = '\n';
-    return at;
   }
 
   void write(DatabasePlan& p) {
     FILE_DEF& file = *p.file;
-    if (p.output_type != kCommaOutput && p.output_type != kFixedOutput) {
-      // The other output types through their writers, field by field.
-      std::vector<OutputField>& fields = s_.generate.record_fields;
-      fields.clear();
-      for (const OutputOp& op : p.output) {
-        bool no_key = op.source == OutputSource::kPicked && !p.picks[op.slot].has_key;
-        fields.push_back(OutputField{static_cast<int32_t>(op.width), output_text(p, op), no_key});
-      }
-      write_output_record(s_, p.output_type, &file, fields);
-      return;
-    }
-    OutputBuffer& out = output_buffer(s_, file);
+    OutputBuffer& out = *p.out;
     guard_free_space(s_, file, out);
     if (char* at = out.room(p.max_record)) {
       out.advance(static_cast<size_t>(render(p, at) - at));
@@ -347,7 +449,7 @@ class PlanRunner {
     }
     ++file.line_count;
     end_of_output(s_, file, out);
-    s_.generate.first_field = true;
+    if (p.output_type == kCommaOutput) s_.generate.first_field = true;
     count_written_record(s_);
   }
 
@@ -361,11 +463,8 @@ class PlanRunner {
     show_progress(s_, false);
     fill_fields(p);
     write(p);
-    ++count_of(p.key_position);
-    if (p.has_parent && !plan(p.db->pf_field->ref_db->position).key().empty()) {
-      ++count_of(p.parent_position);
-    }
-    ++p.run->record_count;
+    ++p.records;
+    if (p.parent != nullptr && p.parent->key_length != 0) ++p.parent_count;
   }
 
   // Whether the child database gets a group of records under the parent's record.
@@ -412,6 +511,27 @@ class PlanRunner {
 
 void make_plan_records(Synthor& s, RecordPlans& plans, const DB_DEF& top) {
   PlanRunner(s, plans).tree(*plans.plans[static_cast<size_t>(top.position)]);
+}
+
+void finish_plans(Synthor& s, RecordPlans& plans) {
+  for (auto& plan : plans.plans) {
+    DatabasePlan& p = *plan;
+    std::vector<FieldRun>& fields = s.generate.fields;
+    p.run->record_count += static_cast<int32_t>(p.records);
+    fields[p.key_position].value_count += static_cast<int32_t>(p.records);
+    if (p.parent != nullptr) fields[p.parent_position].value_count += static_cast<int32_t>(p.parent_count);
+    for (FieldOp& field : p.fields) {
+      fields[field.position].value_count += static_cast<int32_t>(field.count);
+      field.count = 0;
+    }
+    for (ElementOp& element : p.elements) {
+      auto& uses = s.datatypes.use_counts[static_cast<size_t>(std::max<int8_t>(element.use, 0))];
+      if (element.use >= 0) uses = static_cast<std::decay_t<decltype(uses)>>(uses + element.uses);
+      element.uses = 0;
+    }
+    p.records = 0;
+    p.parent_count = 0;
+  }
 }
 
 }  // namespace synthor

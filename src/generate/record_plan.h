@@ -42,6 +42,7 @@ struct FieldOp {
   uint32_t limit = 0;      // the value's length at most
   uint32_t reference = 0;  // kPick: the plan of the database picked from
   uint32_t pick = 0;       // kPick: the pick slot
+  uint64_t count = 0;      // records in which it had a value, until the statistics take them
 };
 
 // A DATA field with a condition, for the second pass in definition order.
@@ -78,12 +79,16 @@ struct PickSlot {
 
 struct DatabaseRun;
 struct FILE_DEF;
+class OutputBuffer;
 
 struct DatabasePlan {
   const DB_DEF* db = nullptr;
-  DatabaseRun* run = nullptr;  // the database's generation state
-  FILE_DEF* file = nullptr;    // its open output
+  DatabaseRun* run = nullptr;       // the database's generation state
+  FILE_DEF* file = nullptr;         // its open output
+  OutputBuffer* out = nullptr;      // and that output's buffer
+  DatabasePlan* parent = nullptr;   // the plan of the database a PF-KEY names
   int32_t output_type = 0;
+  std::string insert_prefix;        // SQL: "INSERT INTO "NAME" VALUES ("
 
   // The key: counted, its next number's decimal digits right-aligned in `digits` (stepped in
   // place), or made from its specification's elements.
@@ -96,6 +101,7 @@ struct DatabasePlan {
   uint32_t digit_count = 0;
   uint32_t counter = 1;
   bool counter_wrapped = false;
+  uint32_t key_trimmed = 0;  // a counted key: the length of its digits (0: trim when written)
 
   std::vector<ElementOp> elements;
   std::vector<FieldOp> fields;
@@ -104,6 +110,8 @@ struct DatabasePlan {
   uint32_t key_position = 0;     // the KEY field's position, for its statistics
   uint32_t parent_position = 0;  // the PF-KEY field's position, if any
   bool has_parent = false;
+  uint64_t records = 0;       // records made, until the statistics take them
+  uint64_t parent_count = 0;  // records whose PF-KEY carried a key
   uint32_t group_tested = 0;       // a PF-KEY with a condition: the tested slot of the parent
   std::vector<uint32_t> children;  // the plans of the child databases, in child-list order
   uint32_t max_record = 0;         // the most bytes a record can take in its file
@@ -144,5 +152,7 @@ void compile_plans(Synthor& s, RecordPlans& plans);
 // One record of a top-level database and its child groups, depth first, as make_top_record
 // and make_child_records make them.
 void make_plan_records(Synthor& s, RecordPlans& plans, const DB_DEF& top);
+// Hands the counts the plans kept to the statistics of the run.
+void finish_plans(Synthor& s, RecordPlans& plans);
 
 }  // namespace synthor
