@@ -1,9 +1,12 @@
 #include "host/posix_host.h"
 
+#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -14,20 +17,45 @@
 namespace synthor {
 namespace {
 
+// The signal number of the first interrupt caught while interrupts are watched. The one
+// mutable global of the program: a signal handler can reach nothing else.
+volatile std::sig_atomic_t caught_interrupt = 0;
+
+extern "C" void note_interrupt(int signal) { caught_interrupt = signal; }
+
+constexpr int kInterrupts[] = {SIGINT, SIGTERM};
+
 double coarse_seconds() {
   struct timespec now {};
   ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-void write_console(FILE* file, bool translate, std::string_view bytes) {
+// Whether the bytes went to the stdio stream without an error.
+bool write_console(FILE* file, bool translate, std::string_view bytes) {
   if (translate) {
     std::string text = cp437_to_utf8(bytes);
-    std::fwrite(text.data(), 1, text.size(), file);
-  } else {
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    return std::fwrite(text.data(), 1, text.size(), file) == text.size();
   }
+  return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
+
+// The failure state of a console stream: once a write or a flush has failed, the stream
+// stays failed and keeps the system's error number of the first failure. A write to a pipe
+// without a reader ends the process by SIGPIPE before this sees it, unless the signal is
+// ignored; then it is a failure like any other.
+class ConsoleFailure {
+ public:
+  // Notes the outcome of a stdio call on `file`; false once the stream has failed.
+  bool note(bool succeeded, FILE* file) {
+    if ((!succeeded || std::ferror(file) != 0) && code_ == 0) code_ = errno != 0 ? errno : EIO;
+    return code_ == 0;
+  }
+  int code() const { return code_; }
+
+ private:
+  int code_ = 0;
+};
 
 // The standard error stream, held back in a ConsoleBuffer and handed on when due, after what
 // `before` (standard output) holds; bytes above 127 go out as UTF-8 when `translate` is set.
@@ -43,18 +71,20 @@ class ErrorConsole : public Stream {
   bool seek(int64_t) override { return false; }
   bool close() override { return flush(); }
   bool flush() override {
-    if (buffer_.held().empty()) return true;
+    if (buffer_.held().empty()) return failure_.code() == 0;
     std::fflush(before_);
-    write_console(file_, translate_, buffer_.held());
+    bool written = write_console(file_, translate_, buffer_.held());
     buffer_.handed_over(coarse_seconds());
-    return std::fflush(file_) == 0;
+    return failure_.note(std::fflush(file_) == 0 && written, file_);
   }
+  int failure_code() const override { return failure_.code(); }
 
  private:
   FILE* file_;
   bool translate_;
   ConsoleBuffer buffer_;
   FILE* before_;
+  ConsoleFailure failure_;
 };
 
 // The standard output stream. What standard error holds is handed on first, so the two keep
@@ -65,18 +95,20 @@ class ConsoleOut : public Stream {
       : file_(file), translate_(translate), before_(before) {}
   void write(std::string_view bytes) override {
     before_.flush();
-    write_console(file_, translate_, bytes);
+    failure_.note(write_console(file_, translate_, bytes), file_);
   }
   bool read_line(std::string&, size_t) override { return false; }
   int64_t tell() override { return 0; }
   bool seek(int64_t) override { return false; }
   bool close() override { return flush(); }
-  bool flush() override { return std::fflush(file_) == 0; }
+  bool flush() override { return failure_.note(std::fflush(file_) == 0, file_); }
+  int failure_code() const override { return failure_.code(); }
 
  private:
   FILE* file_;
   bool translate_;
   Stream& before_;
+  ConsoleFailure failure_;
 };
 
 bool translate_terminal(int fd) {
@@ -111,6 +143,18 @@ std::string executable_path(const std::string& argv0, const std::string& cwd) {
 
 }  // namespace
 
+void open_closed_standard_streams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is the one closed, since those below it are open.
+    int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened > fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
+
 PosixHost::PosixHost(std::string argv0)
     : err_(std::make_unique<ErrorConsole>(stderr, translate_terminal(STDERR_FILENO),
                                           ::isatty(STDERR_FILENO) == 1, stdout)),
@@ -129,9 +173,32 @@ PosixHost::PosixHost(std::string argv0)
 }
 
 PosixHost::~PosixHost() {
+  watch_interrupts(false);
   err_->flush();
   out_->flush();
 }
+
+void PosixHost::watch_interrupts(bool on) {
+  if (on == watching_) return;
+  watching_ = on;
+  for (size_t i = 0; i < std::size(kInterrupts); ++i) {
+    if (!on) {
+      if (replaced_[i]) ::sigaction(kInterrupts[i], &before_watch_[i], nullptr);
+      replaced_[i] = false;
+      continue;
+    }
+    ::sigaction(kInterrupts[i], nullptr, &before_watch_[i]);
+    if (before_watch_[i].sa_handler == SIG_IGN) continue;  // as "nohup" and "&" leave it
+    struct sigaction noting {};
+    noting.sa_handler = note_interrupt;
+    sigemptyset(&noting.sa_mask);
+    // A write to a pipe goes on after the handler; the next interrupt ends the process.
+    noting.sa_flags = SA_RESTART | SA_RESETHAND;
+    replaced_[i] = ::sigaction(kInterrupts[i], &noting, nullptr) == 0;
+  }
+}
+
+int PosixHost::interrupted() { return caught_interrupt; }
 
 bool PosixHost::read_console_line(std::string& line) {
   err_->flush();

@@ -3,12 +3,19 @@
 // process's standard streams, translated to UTF-8 where they are terminals. Standard error is
 // held back and handed on when a write comes a tenth of a second after the last hand-over,
 // before standard output is written, before console input is read and at the end.
+#include <signal.h>
+
 #include <string>
 
 #include "host/drive_fs.h"
 #include "host/host.h"
 
 namespace synthor {
+
+// Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed, so that no file the
+// run opens takes the place of a standard stream (and gets the console's bytes). Called
+// first thing at start.
+void open_closed_standard_streams();
 
 class PosixHost : public Host {
  public:
@@ -35,6 +42,10 @@ class PosixHost : public Host {
     return files_.open(full_name, mode);
   }
   bool file_exists(const std::string& full_name) override { return files_.exists(full_name); }
+  NameKind name_kind(const std::string& full_name) override {
+    return files_.name_kind(full_name);
+  }
+  bool in_use(const std::string& full_name) override { return files_.in_use(full_name); }
   bool remove_file(const std::string& full_name) override { return files_.remove(full_name); }
   std::optional<DiskFree> free_space(const std::string& full_name) override {
     return files_.free_space(full_name);
@@ -42,6 +53,8 @@ class PosixHost : public Host {
   std::optional<FileIdentity> identity(const std::string& full_name) override {
     return files_.identity(full_name);
   }
+  void watch_interrupts(bool on) override;
+  int interrupted() override;
 
  private:
   std::unique_ptr<Stream> err_;  // made first: standard output hands it on before writing
@@ -49,6 +62,10 @@ class PosixHost : public Host {
   std::string program_path_;
   std::string working_directory_;
   DriveFileSystem files_;
+  bool watching_ = false;
+  // SIGINT and SIGTERM: what they did before they were watched, and whether that was replaced.
+  struct sigaction before_watch_[2] = {};
+  bool replaced_[2] = {false, false};
 };
 
 }  // namespace synthor
