@@ -10,6 +10,7 @@
 #include "datatypes/registry.h"
 #include "generate/conditions.h"
 #include "generate/generate_state.h"
+#include "generate/interrupts.h"
 #include "generate/keys.h"
 #include "generate/output_files.h"
 #include "generate/output_types.h"
@@ -75,30 +76,57 @@ void close_output(Synthor& s, const DB_DEF& db) {
   close_output_file(s, *output);
 }
 
-// Opens every output, deleting an existing file with REPLACE; existing files with QUIT are
-// all reported before the run ends. A file that the run has open or reads is refused before
-// REPLACE could delete it, so that neither a report file nor a definition is lost.
+// Checks every output before any is created or deleted, and stops the run (level 2) with
+// all that stands in the way: a name taken with QUIT (by a file, or by a link even where it
+// leads nowhere); with REPLACE, a file that the run has open or reads (so that neither a
+// report file nor a definition is lost), one that another run holds locked, and a folder.
+// Then opens every output, deleting what REPLACE replaces: a link itself, never its target.
+// A named pipe or a device is written as it is, with REPLACE as with QUIT.
 void open_outputs(Synthor& s) {
-  bool conflict = false;
-  for (const auto& db : s.schema.databases) {
-    show_progress(s, true);
-    std::string name = held_file_name(db->file_name);
+  std::vector<bool> replaced(s.schema.databases.size());
+  bool reported = false;
+  bool quit_reported = false;
+  auto separate = [&] {
+    if (reported) add_error_message(s, "");
+    reported = true;
+  };
+  for (size_t i = 0; i < replaced.size(); ++i) {
+    const DB_DEF& db = *s.schema.databases[i];
+    std::string name = held_file_name(db.file_name);
     std::string full_name = output_path(s, name);
-    if (s.host.file_exists(full_name)) {
-      if (db->exists_action == kQuitIfExists) {
-        add_error_message(s, conflict ? "" : "Cannot create records because output file exists:");
-        add_error(s, "Database Name: %s", db->name.c_str());
-        add_error(s, "    File Name: %s", db->file_name.c_str());
-        conflict = true;
-        continue;
-      }
+    NameKind kind = s.host.name_kind(full_name);
+    if (kind == NameKind::kNothing || kind == NameKind::kStream) continue;
+    if (db.exists_action == kQuitIfExists) {
+      separate();
+      if (!quit_reported) add_error_message(s, "Cannot create records because output file exists:");
+      quit_reported = true;
+      add_error(s, "Database Name: %s", db.name.c_str());
+      add_error(s, "    File Name: %s", db.file_name.c_str());
+    } else if (kind == NameKind::kOther) {
+      separate();
+      add_error_message(s, "Cannot open file for WRITE (w)");
+      add_error_message(s, full_name);
+    } else {
       check_not_open(s, name, full_name, true);
-      show_progress(s, true);
-      s.host.remove_file(full_name);
+      if (kind == NameKind::kFile && s.host.in_use(full_name)) {
+        separate();
+        add_error_message(s, "Cannot write to a file locked by another run:");
+        add_error_message(s, full_name);
+      }
+      replaced[i] = true;
     }
-    open_output(s, *db);
   }
-  if (conflict) end_run(s, kLevelRuntime);
+  if (reported) end_run(s, kLevelRuntime);
+
+  for (size_t i = 0; i < replaced.size(); ++i) {
+    const DB_DEF& db = *s.schema.databases[i];
+    show_progress(s, true);
+    if (replaced[i]) {
+      show_progress(s, true);
+      s.host.remove_file(output_path(s, held_file_name(db.file_name)));
+    }
+    open_output(s, db);
+  }
 }
 
 // The key a PF-KEY or SF-KEY field carries in the record being made; an empty text (never a
@@ -171,6 +199,7 @@ void start_run_state(Synthor& s) {
 void generate_records(Synthor& s) {
   start_run_state(s);
   prepare_key_stores(s);
+  s.host.watch_interrupts(true);
   open_outputs(s);
   char count[32];
   int following = static_cast<int>(s.schema.execution_order.size());
@@ -204,6 +233,8 @@ void generate_records(Synthor& s) {
     }
   }
   for (const auto& db : s.schema.databases) close_output(s, *db);
+  s.host.watch_interrupts(false);
+  stop_if_interrupted(s);  // one that came after the last record
 }
 
 void make_top_record(Synthor& s, const DB_DEF& db) {
@@ -233,6 +264,7 @@ void make_child_records(Synthor& s, const std::vector<DB_ORDER_DEF>& children) {
 }
 
 void make_record(Synthor& s, const DB_DEF& db, std::string_view key) {
+  stop_if_interrupted(s);
   show_progress(s, false);
   for (const auto& field : db.fields) {
     FieldRun& run = run_of(s, *field);
