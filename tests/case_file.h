@@ -8,7 +8,10 @@
 //   @INCLUDE FILE, DEF.DEF
 //   %% set dpath D:\DATA         host set-up: cwd, program, dpath, clock, free,
 //                                steady, input, unmap, fail-open, fail-close, fail-seek,
-//                                fail-write (name, bytes), fail-alloc, writes-use-space
+//                                fail-write (name, bytes), fail-alloc, writes-use-space,
+//                                lock (a file another run holds locked),
+//                                interrupt (n [signal]: the n-th check before a record,
+//                                from 1, finds an interrupt; SIGINT unless given)
 //   %% set input nosuch;1        one console line for each "set input", in order
 //   %% set erase C:\WORK\T.TBL C:\WORK\A.DAT
 //                                T.TBL is removed when A.DAT is first opened
