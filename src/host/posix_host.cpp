@@ -181,6 +181,7 @@ PosixHost::~PosixHost() {
 void PosixHost::watch_interrupts(bool on) {
   if (on == watching_) return;
   watching_ = on;
+  if (on) caught_interrupt = 0;
   for (size_t i = 0; i < std::size(kInterrupts); ++i) {
     if (!on) {
       if (replaced_[i]) ::sigaction(kInterrupts[i], &before_watch_[i], nullptr);
@@ -188,7 +189,8 @@ void PosixHost::watch_interrupts(bool on) {
       continue;
     }
     ::sigaction(kInterrupts[i], nullptr, &before_watch_[i]);
-    if (before_watch_[i].sa_handler == SIG_IGN) continue;  // as "nohup" and "&" leave it
+    // Ignored, as in a script's background job: it stays so.
+    if (before_watch_[i].sa_handler == SIG_IGN) continue;
     struct sigaction noting {};
     noting.sa_handler = note_interrupt;
     sigemptyset(&noting.sa_mask);
