@@ -10,8 +10,9 @@
 //                                steady, input, unmap, fail-open, fail-close, fail-seek,
 //                                fail-write (name, bytes), fail-alloc, writes-use-space,
 //                                lock (a file another run holds locked),
-//                                interrupt (n [signal]: the n-th check before a record,
-//                                from 1, finds an interrupt; SIGINT unless given)
+//                                interrupt (n [signal]: from the n-th question, from 1,
+//                                the run finds an interrupt; it asks before each record
+//                                and once after the last; SIGINT unless given)
 //   %% set input nosuch;1        one console line for each "set input", in order
 //   %% set erase C:\WORK\T.TBL C:\WORK\A.DAT
 //                                T.TBL is removed when A.DAT is first opened

@@ -57,9 +57,7 @@ std::string database_a(const std::string& records, const std::string& action = "
          records + "\n";
 }
 
-std::string definition(const std::string& commands) {
-  return "SYNTHOR VERSION 1.01\n" + commands;
-}
+std::string definition(const std::string& commands) { return "SYNTHOR VERSION 1.01\n" + commands; }
 
 // Checks that the file of database_a holds the title block and then whole records with the keys
 // 1, 2, 3, ... and returns their number.
@@ -71,8 +69,8 @@ size_t whole_records(const std::string& content) {
   while (at < content.size()) {
     std::string line = "\"" + std::to_string(count + 1) + "\",\"ABCDEFGHIJKLMNOPQRST\"\n";
     if (content.compare(at, line.size(), line) != 0) {
-      ADD_FAILURE() << "record " << count + 1 << " is not whole: "
-                    << content.substr(at, line.size());
+      ADD_FAILURE() << "record " << count + 1
+                    << " is not whole: " << content.substr(at, line.size());
       break;
     }
     at += line.size();
@@ -83,7 +81,7 @@ size_t whole_records(const std::string& content) {
 
 // Keeps a run that would not stop from filling the disk.
 void limit_file_size(rlim_t bytes) {
-  struct rlimit limit {bytes, bytes};
+  const struct rlimit limit = {bytes, bytes};
   ::setrlimit(RLIMIT_FSIZE, &limit);
   ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
 }
@@ -184,8 +182,8 @@ TEST_F(MachineFaults, AFileThatOutgrowsItsLimitEndsWithItsLastWholeRecord) {
   std::string report = read("RUN.ERR");
   EXPECT_TRUE(contains(report, "ERROR WRITING OUTPUT FILE: " + full_name("A.DAT"))) << report;
   EXPECT_TRUE(contains(report, "Reason: File too large")) << report;
-  EXPECT_TRUE(contains(report, "Cut back to its last whole record: " +
-                                   grouped(data.size()) + " bytes"))
+  EXPECT_TRUE(
+      contains(report, "Cut back to its last whole record: " + grouped(data.size()) + " bytes"))
       << report;
 }
 
@@ -233,10 +231,9 @@ TEST_F(MachineFaults, AFileLockedByAnotherRunStopsTheRunBeforeAnythingIsWritten)
   write("A.DAT", "old\n");
   int held = ::open(path("A.DAT").c_str(), O_RDONLY);
   ASSERT_EQ(0, ::flock(held, LOCK_EX | LOCK_NB));
-  write("DEF.DEF",
-        definition("@DATABASE, B, B.DAT, COMMA, REPLACE\n@FIELD KEY, K, 9, KEYCOUNT\n"
-                   "@FIELD DATA, X, 100, 1, \"B\"\n@GENERATE, B, 2\n" +
-                   database_a("2")));
+  write("DEF.DEF", definition("@DATABASE, B, B.DAT, COMMA, REPLACE\n@FIELD KEY, K, 9, KEYCOUNT\n"
+                              "@FIELD DATA, X, 100, 1, \"B\"\n@GENERATE, B, 2\n" +
+                              database_a("2")));
   Outcome outcome = run();
   ::close(held);
   EXPECT_EQ(2, outcome.exit_code);
@@ -260,8 +257,7 @@ TEST_F(MachineFaults, ASecondRunAtOnceLeavesTheFirstRunsFile) {
   Outcome outcome = first.finish();
 
   EXPECT_EQ(2, second.exit_code);
-  EXPECT_TRUE(contains(second.err, "Cannot write to a file locked by another run:"))
-      << second.err;
+  EXPECT_TRUE(contains(second.err, "Cannot write to a file locked by another run:")) << second.err;
   struct stat after;
   ASSERT_EQ(0, ::stat(path("A.DAT").c_str(), &after));
   EXPECT_EQ(before.st_ino, after.st_ino);

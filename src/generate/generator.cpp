@@ -83,7 +83,7 @@ void close_output(Synthor& s, const DB_DEF& db) {
 // Then opens every output, deleting what REPLACE replaces: a link itself, never its target.
 // A named pipe or a device is written as it is, with REPLACE as with QUIT.
 void open_outputs(Synthor& s) {
-  std::vector<bool> replaced(s.schema.databases.size());
+  std::vector<std::string> replaced(s.schema.databases.size());  // the full names to delete
   bool reported = false;
   bool quit_reported = false;
   auto separate = [&] {
@@ -113,17 +113,17 @@ void open_outputs(Synthor& s) {
         add_error_message(s, "Cannot write to a file locked by another run:");
         add_error_message(s, full_name);
       }
-      replaced[i] = true;
+      replaced[i] = full_name;
     }
   }
   if (reported) end_run(s, kLevelRuntime);
 
   for (size_t i = 0; i < replaced.size(); ++i) {
     const DB_DEF& db = *s.schema.databases[i];
-    show_progress(s, true);
-    if (replaced[i]) {
+    show_progress(s, true);  // the spinner steps of a run without a conflict are as before
+    if (!replaced[i].empty()) {
       show_progress(s, true);
-      s.host.remove_file(output_path(s, held_file_name(db.file_name)));
+      s.host.remove_file(replaced[i]);
     }
     open_output(s, db);
   }

@@ -56,9 +56,10 @@ class OutputBuffer final : public Stream {
   uint64_t position() const { return handed_on_ + used_; }
   // Bytes not yet handed to the stream.
   size_t buffered() const { return used_; }
-  // Whether a write to the stream has failed. The stream is then cut back to the end of the
-  // last record known to be in it whole (the last record end before a block that was handed
-  // on whole), where it can be cut.
+  // Whether a write to the stream has failed. The stream is then cut back, where it can be,
+  // to the end of the last record known to be in it whole: the last record end at the time
+  // a block was last handed on without a failure. cut() says whether it was cut, and to how
+  // many bytes and lines.
   bool failed() const { return failed_; }
   bool cut() const { return cut_; }
   uint64_t whole_bytes() const { return whole_bytes_; }

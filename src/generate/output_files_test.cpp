@@ -241,9 +241,10 @@ TEST_F(OutputFilesTest, FailedWriteIsReportedOnceAndTheFileKeepsWholeRecords) {
     });
     EXPECT_EQ(code, 2);
     std::string kept = c.kept < 0 ? "" : title_block() + fixed_lines(1, c.kept, 99);
-    EXPECT_EQ(error_rows(t),
-              (Rows{"ERROR WRITING OUTPUT FILE: C:\\WORK\\OUT.DAT", "Reason: No space left on device",
-                    "Cut back to its last whole record: " + comma_number(kept.size()) + " bytes"}));
+    EXPECT_EQ(
+        error_rows(t),
+        (Rows{"ERROR WRITING OUTPUT FILE: C:\\WORK\\OUT.DAT", "Reason: No space left on device",
+              "Cut back to its last whole record: " + comma_number(kept.size()) + " bytes"}));
     EXPECT_EQ(t.generate.records_created, c.written);
     EXPECT_EQ(file.status, FileStatus::kClosed);
     EXPECT_EQ(file.line_count, c.kept < 0 ? 0u : 5u + static_cast<uint32_t>(c.kept));

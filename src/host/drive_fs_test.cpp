@@ -126,10 +126,14 @@ TEST_F(DriveFileSystemTest, NameKindDoesNotFollowALink) {
   ASSERT_EQ(::mkfifo(path("c/Work/pipe").c_str(), 0600), 0);
   files_.map_drive('E', "/dev");
   const std::pair<const char*, NameKind> cases[] = {
-      {"C:\\WORK\\NONE.DAT", NameKind::kNothing}, {"C:\\WORK\\ORDERS.DAT", NameKind::kFile},
-      {"C:\\WORK\\DANGLING.LNK", NameKind::kLink}, {"C:\\WORK\\ORDERS.LNK", NameKind::kLink},
-      {"C:\\WORK\\PIPE", NameKind::kStream},       {"E:\\NULL", NameKind::kStream},
-      {"C:\\WORK", NameKind::kOther},                {"Q:\\X.DAT", NameKind::kNothing},
+      {"C:\\WORK\\NONE.DAT", NameKind::kNothing},
+      {"C:\\WORK\\ORDERS.DAT", NameKind::kFile},
+      {"C:\\WORK\\DANGLING.LNK", NameKind::kLink},
+      {"C:\\WORK\\ORDERS.LNK", NameKind::kLink},
+      {"C:\\WORK\\PIPE", NameKind::kStream},
+      {"E:\\NULL", NameKind::kStream},
+      {"C:\\WORK", NameKind::kOther},
+      {"Q:\\X.DAT", NameKind::kNothing},
   };
   for (const auto& [name, expected] : cases) {
     SCOPED_TRACE(name);

@@ -42,9 +42,7 @@ class PosixHost : public Host {
     return files_.open(full_name, mode);
   }
   bool file_exists(const std::string& full_name) override { return files_.exists(full_name); }
-  NameKind name_kind(const std::string& full_name) override {
-    return files_.name_kind(full_name);
-  }
+  NameKind name_kind(const std::string& full_name) override { return files_.name_kind(full_name); }
   bool in_use(const std::string& full_name) override { return files_.in_use(full_name); }
   bool remove_file(const std::string& full_name) override { return files_.remove(full_name); }
   std::optional<DiskFree> free_space(const std::string& full_name) override {

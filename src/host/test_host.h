@@ -93,9 +93,7 @@ class TestHost : public Host {
   std::unique_ptr<Stream> open_file(const std::string& full_name,
                                     const std::string& mode) override;
   bool file_exists(const std::string& full_name) override { return files_.exists(full_name); }
-  NameKind name_kind(const std::string& full_name) override {
-    return files_.name_kind(full_name);
-  }
+  NameKind name_kind(const std::string& full_name) override { return files_.name_kind(full_name); }
   bool in_use(const std::string& full_name) override { return files_.in_use(full_name); }
   bool remove_file(const std::string& full_name) override;
   std::optional<DiskFree> free_space(const std::string& full_name) override;
