@@ -8,7 +8,11 @@
 //   @INCLUDE FILE, DEF.DEF
 //   %% set dpath D:\DATA         host set-up: cwd, program, dpath, clock, free,
 //                                steady, input, unmap, fail-open, fail-close, fail-seek,
-//                                fail-write (name, bytes), fail-alloc, writes-use-space
+//                                fail-write (name, bytes), fail-alloc, writes-use-space,
+//                                lock (a file another run holds locked),
+//                                interrupt (n [signal]: from the n-th question, from 1,
+//                                the run finds an interrupt; it asks before each record
+//                                and once after the last; SIGINT unless given)
 //   %% set input nosuch;1        one console line for each "set input", in order
 //   %% set erase C:\WORK\T.TBL C:\WORK\A.DAT
 //                                T.TBL is removed when A.DAT is first opened

@@ -55,6 +55,10 @@ void apply_setting(TestHost& host, const std::string& setting) {
     host.set_writes_use_space(true);
   } else if (key == "fail-alloc") {
     host.fail_allocation(parts.at(0), parts.size() > 1 ? std::stoi(parts[1]) : 1);
+  } else if (key == "lock") {
+    host.lock_file(value);
+  } else if (key == "interrupt") {
+    host.interrupt_at(std::stoi(parts.at(0)), parts.size() > 1 ? std::stoi(parts[1]) : 2);
   } else if (key == "erase") {
     std::string target = parts.at(0);
     host.on_open(parts.at(1), [&host, target] { host.erase_file(target); });

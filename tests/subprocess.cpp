@@ -1,11 +1,11 @@
 #include "subprocess.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -29,12 +29,14 @@ void write_bytes(const fs::path& path, const std::string& bytes) {
 
 namespace {
 
-// In the child: the environment of every run, then the program.
-[[noreturn]] void start(const fs::path& folder, const std::vector<std::string>& argv) {
+// In the child: the environment of every run, the set-up, then the program.
+[[noreturn]] void start(const fs::path& folder, const std::vector<std::string>& argv,
+                        const ChildSetUp& set_up) {
   if (::chdir(folder.c_str()) != 0) ::_exit(127);
   ::setenv("TZ", "UTC", 1);
   ::unsetenv("DPATH");
   ::unsetenv("SOURCE_DATE_EPOCH");
+  if (set_up) set_up();
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -44,29 +46,45 @@ namespace {
 
 }  // namespace
 
-Outcome run_program(const fs::path& folder, const std::vector<std::string>& argv,
-                    const std::string& input) {
-  TemporaryFolder streams;
-  fs::path in = streams.path() / "stdin";
-  fs::path out = streams.path() / "stdout";
-  fs::path err = streams.path() / "stderr";
+RunningProgram::RunningProgram(const fs::path& folder, const std::vector<std::string>& argv,
+                               const std::string& input, const ChildSetUp& set_up)
+    : streams_(std::make_unique<TemporaryFolder>()) {
+  fs::path in = streams_->path() / "stdin";
+  fs::path out = streams_->path() / "stdout";
+  fs::path err = streams_->path() / "stderr";
   write_bytes(in, input);
   std::fflush(nullptr);
-  pid_t pid = ::fork();
-  if (pid == 0) {
+  pid_ = ::fork();
+  if (pid_ == 0) {
     if (!std::freopen(in.c_str(), "rb", stdin) || !std::freopen(out.c_str(), "wb", stdout) ||
         !std::freopen(err.c_str(), "wb", stderr)) {
       ::_exit(127);
     }
-    start(folder, argv);
+    start(folder, argv, set_up);
   }
+}
+
+RunningProgram::~RunningProgram() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  ::waitpid(pid_, &status, 0);
+}
+
+Outcome RunningProgram::finish() {
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
   Outcome outcome;
   outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  outcome.out = read_bytes(out);
-  outcome.err = read_bytes(err);
+  outcome.out = read_bytes(streams_->path() / "stdout");
+  outcome.err = read_bytes(streams_->path() / "stderr");
   return outcome;
+}
+
+Outcome run_program(const fs::path& folder, const std::vector<std::string>& argv,
+                    const std::string& input, const ChildSetUp& set_up) {
+  return RunningProgram(folder, argv, input, set_up).finish();
 }
 
 Outcome run_in_terminal(const fs::path& folder, const std::vector<std::string>& argv, int columns) {
@@ -89,7 +107,7 @@ Outcome run_in_terminal(const fs::path& folder, const std::vector<std::string>& 
     for (int fd = 0; fd < 3; ++fd) ::dup2(slave, fd);
     if (slave > 2) ::close(slave);
     ::close(master);
-    start(folder, argv);
+    start(folder, argv, nullptr);
   }
   Outcome outcome;
   char buffer[4096];

@@ -1,7 +1,11 @@
 #pragma once
 // Programs run as subprocesses in a folder of their own: the built synthor, and the tools
 // that judge what it wrote.
+#include <sys/types.h>
+
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,11 +17,36 @@ struct Outcome {
   std::string err;
 };
 
+// Runs in the child just before the program starts, after its standard streams are set up:
+// to close a descriptor, point one elsewhere or set a limit, as a hostile machine would.
+using ChildSetUp = std::function<void()>;
+
+class TemporaryFolder;
+
+// A program started in `folder` as run_program starts it, running while the caller goes on.
+class RunningProgram {
+ public:
+  RunningProgram(const std::filesystem::path& folder, const std::vector<std::string>& argv,
+                 const std::string& input = "", const ChildSetUp& set_up = nullptr);
+  // Kills a child that still runs, and waits for it.
+  ~RunningProgram();
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // Waits for the program to end.
+  Outcome finish();
+
+ private:
+  std::unique_ptr<TemporaryFolder> streams_;
+  pid_t pid_ = -1;
+};
+
 // Runs argv[0] (searched along PATH unless it holds a "/") with the rest as its arguments in
 // `folder`, with `input` as its standard input, in UTC and without DPATH and
 // SOURCE_DATE_EPOCH.
 Outcome run_program(const std::filesystem::path& folder, const std::vector<std::string>& argv,
-                    const std::string& input = "");
+                    const std::string& input = "", const ChildSetUp& set_up = nullptr);
 
 // Runs the program as run_program does, but with a terminal of `columns` columns as its
 // standard input, output and error; `out` holds what the terminal received.

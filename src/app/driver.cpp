@@ -105,6 +105,7 @@ void run_chosen_mode(Synthor& s) {
       break;
   }
 
+  end_if_console_failed(s);
   Stream& messages = *s.files.message_channel->stream;
   messages.write(kNoErrors);
   if (s.files.message_channel != &s.files.console_error) s.host.standard_error().write(kNoErrors);

@@ -2,6 +2,7 @@
 #include "core/file_use_report.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/context.h"
 #include "core/format.h"
@@ -170,7 +171,25 @@ namespace {
 
 }  // namespace
 
+void end_if_console_failed(Synthor& s) {
+  struct Channel {
+    Stream& stream;
+    const char* name;
+  };
+  // Each stream flushed, so that every failure is found.
+  Channel channels[] = {{s.host.standard_output(), "OUTPUT"}, {s.host.standard_error(), "ERROR"}};
+  bool failed = false;
+  for (const Channel& channel : channels) {
+    if (channel.stream.flush()) continue;
+    add_error(s, "ERROR WRITING STANDARD %s", channel.name);
+    if (int code = channel.stream.failure_code()) add_error(s, "Reason: %s", std::strerror(code));
+    failed = true;
+  }
+  if (failed) end_run(s, kLevelRuntime);
+}
+
 void end_run(Synthor& s, int level) {
+  if (level == kLevelNone) end_if_console_failed(s);
   if (level != kLevelNone) error_summary(s, level);
   close_file(s, nullptr);
   throw RunEnded{kLevelNone};

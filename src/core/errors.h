@@ -35,7 +35,11 @@ void show_db_context(Synthor& s, std::string_view database, std::string_view fie
 [[noreturn]] void db_context_error(Synthor& s, std::string_view database, std::string_view field);
 void internal_error(Synthor& s, std::string_view function);
 [[noreturn]] void recursion_error(Synthor& s, std::string_view function);
-// Level 0 closes the files and ends a good run; levels 1 to 3 write the error summary first.
+// Ends the run with level 2 when a write to standard output or standard error has failed
+// ("ERROR WRITING STANDARD OUTPUT" and the reason), so lost output is never a success.
+void end_if_console_failed(Synthor& s);
+// Level 0 closes the files and ends a good run, unless a console stream has failed (see
+// end_if_console_failed); levels 1 to 3 write the error summary first.
 [[noreturn]] void end_run(Synthor& s, int level);
 
 const char* level_name(int level);

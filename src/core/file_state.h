@@ -44,7 +44,7 @@ struct FILE_DEF {
   int32_t next_command_start_line = 0;
   std::string mode;
   CloseFunction custom_close;
-  std::optional<FileIdentity> identity;  // input files: which file on the machine it is
+  std::optional<FileIdentity> identity;  // which file on the machine it is, once open
 
   bool is_input() const { return !mode.empty() && mode[0] == 'r'; }
 };

@@ -67,16 +67,20 @@ bool is_tracked(const Synthor& s, const FILE_DEF& file) {
 
 void check_not_open(Synthor& s, const std::string& name, const std::string& full_name,
                     bool for_output) {
-  std::optional<FileIdentity> target =
-      for_output ? s.host.identity(full_name) : std::optional<FileIdentity>();
+  std::optional<FileIdentity> target = s.host.identity(full_name);
   for (const auto& record : s.files.files) {
-    bool same_input = target && record->is_input() && record->identity == target;
-    if (record->name != full_name && !same_input) continue;
-    if (record->status == FileStatus::kPaused) {
+    // The same file under another name matters where the run writes it: two inputs may
+    // share a file.
+    bool written = for_output || !record->is_input();
+    bool same_file = written && target && record->identity == target;
+    if (record->name != full_name && !same_file) continue;
+    if (!for_output && !record->is_input()) {
+      add_error(s, "Cannot read an OUTPUT file: %s", full_name.c_str());
+    } else if (record->status == FileStatus::kPaused) {
       add_error(s, "File already open and paused: %s", name.c_str());
     } else if (record->status != FileStatus::kClosed) {
       add_error(s, "File already open: %s", name.c_str());
-    } else if (same_input) {
+    } else if (same_file && record->is_input()) {
       add_error(s, "Cannot write to an INPUT file: %s", name.c_str());
     } else {
       continue;  // a closed file may be opened again
@@ -154,7 +158,11 @@ FILE_DEF& open_tracked_file(Synthor& s, const std::string& name, const std::stri
 
   file.owned = s.host.open_file(full_name, file.mode);
   if (!file.owned) {
-    add_error(s, "Cannot open file for %s (%s)", direction(file), file.mode.c_str());
+    if (!reading && s.host.in_use(full_name)) {
+      add_error_message(s, "Cannot write to a file locked by another run:");
+    } else {
+      add_error(s, "Cannot open file for %s (%s)", direction(file), file.mode.c_str());
+    }
     add_error_message(s, full_name);
     end_run(s, kLevelRuntime);
   }
@@ -165,7 +173,7 @@ FILE_DEF& open_tracked_file(Synthor& s, const std::string& name, const std::stri
     file_event_title(s, format("%s OPEN File: %s", reading ? "Input" : "Output",
                                full_name.c_str()));
   }
-  if (reading) file.identity = s.host.identity(full_name);
+  file.identity = s.host.identity(full_name);
   return file;
 }
 

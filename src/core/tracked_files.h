@@ -19,8 +19,9 @@ std::string held_file_name(std::string_view name);
 // The name held, checked for its length and the mode checked ("r" or "w", at most 10
 // characters): the first step of every open. Faults end the run.
 std::string tracked_file_name(Synthor& s, std::string_view given_name, std::string_view mode);
-// Refuses (level 2) a file that is open or paused under the same full name, and a file for
-// output that this run reads, whatever name reaches it. `name` is the name as given.
+// Refuses (level 2) a file that is open or paused under the same full name, a file for
+// output that this run reads or writes, and a file for input that this run writes, whatever
+// name reaches it (the same device and inode). `name` is the name as given.
 void check_not_open(Synthor& s, const std::string& name, const std::string& full_name,
                     bool for_output);
 // Opens the file `full_name` (which the caller found for `name`, as tracked_file_name gave

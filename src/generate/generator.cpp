@@ -10,6 +10,7 @@
 #include "datatypes/registry.h"
 #include "generate/conditions.h"
 #include "generate/generate_state.h"
+#include "generate/interrupts.h"
 #include "generate/keys.h"
 #include "generate/output_files.h"
 #include "generate/output_types.h"
@@ -76,40 +77,78 @@ void close_output(Synthor& s, const DB_DEF& db) {
   close_output_file(s, *output);
 }
 
-// Makes way for an output file of the database: an existing file is deleted with REPLACE,
-// or reported with QUIT (false then). A file that the run has open or reads is refused
-// before REPLACE could delete it, so that neither a report file nor a definition is lost.
-bool make_way(Synthor& s, const DB_DEF& db, const std::string& file_name, bool& conflict) {
-  std::string name = held_file_name(file_name);
-  std::string full_name = output_path(s, name);
-  if (!s.host.file_exists(full_name)) return true;
-  if (db.exists_action == kQuitIfExists) {
-    add_error_message(s, conflict ? "" : "Cannot create records because output file exists:");
-    add_error(s, "Database Name: %s", db.name.c_str());
-    add_error(s, "    File Name: %s", file_name.c_str());
-    conflict = true;
-    return false;
-  }
-  check_not_open(s, name, full_name, true);
-  show_progress(s, true);
-  s.host.remove_file(full_name);
-  return true;
-}
+// One file an output needs: the database's data file, or the schema file beside it.
+struct OutputName {
+  const DB_DEF* db;
+  std::string file_name;  // as the definition gives it
+  std::string replaced;   // the full name to delete first, if any
+};
 
-// Opens every output; existing files with QUIT are all reported before the run ends. Then
-// the schema files are written, while every output is open, so that one which has the name
-// of an output file is refused rather than overwritten.
+// Checks every output before any is created or deleted, and stops the run (level 2) with
+// all that stands in the way: a name taken with QUIT (by a file, or by a link even where it
+// leads nowhere); with REPLACE, a file that the run has open or reads (so that neither a
+// report file nor a definition is lost), one that another run holds locked, and a folder.
+// Then opens every output, deleting what REPLACE replaces: a link itself, never its target.
+// A named pipe or a device is written as it is, with REPLACE as with QUIT. The schema files
+// are written last, while every output is open, so that one which has the name of an output
+// file is refused rather than overwritten.
 void open_outputs(Synthor& s) {
-  bool conflict = false;
-  std::vector<const DB_DEF*> schemas;
+  std::vector<OutputName> names;
   for (const auto& db : s.schema.databases) {
-    show_progress(s, true);
-    if (!make_way(s, *db, db->file_name, conflict)) continue;
+    names.push_back(OutputName{db.get(), db->file_name, ""});
     std::string schema = schema_file_name(s, *db);
-    if (!schema.empty() && make_way(s, *db, schema, conflict)) schemas.push_back(db.get());
-    open_output(s, *db);
+    if (!schema.empty()) names.push_back(OutputName{db.get(), schema, ""});
   }
-  if (conflict) end_run(s, kLevelRuntime);
+  bool reported = false;
+  bool quit_reported = false;
+  auto separate = [&] {
+    if (reported) add_error_message(s, "");
+    reported = true;
+  };
+  for (OutputName& output : names) {
+    const DB_DEF& db = *output.db;
+    std::string name = held_file_name(output.file_name);
+    std::string full_name = output_path(s, name);
+    NameKind kind = s.host.name_kind(full_name);
+    if (kind == NameKind::kNothing || kind == NameKind::kStream) continue;
+    if (db.exists_action == kQuitIfExists) {
+      separate();
+      if (!quit_reported) add_error_message(s, "Cannot create records because output file exists:");
+      quit_reported = true;
+      add_error(s, "Database Name: %s", db.name.c_str());
+      add_error(s, "    File Name: %s", output.file_name.c_str());
+    } else if (kind == NameKind::kOther) {
+      separate();
+      add_error_message(s, "Cannot open file for WRITE (w)");
+      add_error_message(s, full_name);
+    } else {
+      check_not_open(s, name, full_name, true);
+      if (kind == NameKind::kFile && s.host.in_use(full_name)) {
+        separate();
+        add_error_message(s, "Cannot write to a file locked by another run:");
+        add_error_message(s, full_name);
+      }
+      output.replaced = full_name;
+    }
+  }
+  if (reported) end_run(s, kLevelRuntime);
+
+  // Each database in turn: its data file and its schema file made way for, then the output
+  // opened (the spinner steps of a run without a conflict are as before).
+  std::vector<const DB_DEF*> schemas;
+  for (size_t i = 0; i < names.size();) {
+    const DB_DEF& db = *names[i].db;
+    show_progress(s, true);
+    bool has_schema = i + 1 < names.size() && names[i + 1].db == &db;
+    for (size_t j = i; j <= i + (has_schema ? 1 : 0); ++j) {
+      if (names[j].replaced.empty()) continue;
+      show_progress(s, true);
+      s.host.remove_file(names[j].replaced);
+    }
+    if (has_schema) schemas.push_back(&db);
+    open_output(s, db);
+    i += has_schema ? 2 : 1;
+  }
   for (const DB_DEF* db : schemas) {
     show_progress(s, true);
     write_schema_file(s, *db);
@@ -186,6 +225,7 @@ void start_run_state(Synthor& s) {
 void generate_records(Synthor& s) {
   start_run_state(s);
   prepare_key_stores(s);
+  s.host.watch_interrupts(true);
   open_outputs(s);
   // Each database compiled to its plan makes the records; the step-by-step path, which the
   // plans are tested against, makes them where the run asks for it.
@@ -229,6 +269,8 @@ void generate_records(Synthor& s) {
   }
   if (planned) finish_plans(s, plans);
   for (const auto& db : s.schema.databases) close_output(s, *db);
+  s.host.watch_interrupts(false);
+  stop_if_interrupted(s);  // one that came after the last record
 }
 
 void make_top_record(Synthor& s, const DB_DEF& db) {
@@ -258,6 +300,7 @@ void make_child_records(Synthor& s, const std::vector<DB_ORDER_DEF>& children) {
 }
 
 void make_record(Synthor& s, const DB_DEF& db, std::string_view key) {
+  stop_if_interrupted(s);
   show_progress(s, false);
   for (const auto& field : db.fields) {
     FieldRun& run = run_of(s, *field);

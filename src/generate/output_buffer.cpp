@@ -19,7 +19,15 @@ void OutputBuffer::write_block() {
   // again.
   if (!failed_) {
     inner_->write(std::string_view(data_.get(), used_));
-    if (!inner_->flush()) failed_ = true;
+    if (inner_->flush()) {
+      // Everything up to the end of the block is in the file, so every record ended so far.
+      whole_bytes_ = record_end;
+      if (lines != nullptr) whole_lines_ = *lines;
+    } else {
+      // Part of the block may be in the file: it keeps the records known to be whole.
+      failed_ = true;
+      cut_ = inner_->truncate(static_cast<int64_t>(whole_bytes_));
+    }
   }
   handed_on_ += used_;
   used_ = 0;

@@ -56,14 +56,23 @@ class OutputBuffer final : public Stream {
   uint64_t position() const { return handed_on_ + used_; }
   // Bytes not yet handed to the stream.
   size_t buffered() const { return used_; }
-  // Whether a write to the stream has failed.
+  // Whether a write to the stream has failed. The stream is then cut back, where it can be,
+  // to the end of the last record known to be in it whole: the last record end at the time
+  // a block was last handed on without a failure. cut() says whether it was cut, and to how
+  // many bytes and lines.
   bool failed() const { return failed_; }
+  bool cut() const { return cut_; }
+  uint64_t whole_bytes() const { return whole_bytes_; }
+  uint32_t whole_lines() const { return whole_lines_; }
   // A failure that has been reported: the close then closes without failing again.
   void mark_reported() { reported_ = true; }
 
-  // Bytes of this buffer that the free-space guard has counted, and the guard it counts in.
-  uint64_t counted = 0;
+  // The position after the last record (or title block) written whole: where end_of_output
+  // last counted the bytes for the free-space guard. And the guard it counts in.
+  uint64_t record_end = 0;
   size_t guard = 0;
+  // The line count of the file, read along with record_end whenever a block is handed on.
+  const uint32_t* lines = nullptr;
   // Hand every record on at its end (for a stream that another owner closes).
   bool flush_each_record = false;
   // The database whose records the file holds (none for a file opened without one), and the
@@ -81,6 +90,7 @@ class OutputBuffer final : public Stream {
   // Flushes and closes the stream it owns; false after a failure not yet reported.
   bool close() override;
   std::optional<DiskFree> free_space() override { return inner_->free_space(); }
+  int failure_code() const override { return inner_->failure_code(); }
 
  private:
   void write_block();
@@ -92,7 +102,10 @@ class OutputBuffer final : public Stream {
   std::unique_ptr<char[]> data_;
   size_t used_ = 0;
   uint64_t handed_on_ = 0;
+  uint64_t whole_bytes_ = 0;
+  uint32_t whole_lines_ = 0;
   bool failed_ = false;
+  bool cut_ = false;
   bool reported_ = false;
   bool closed_ = false;
 };

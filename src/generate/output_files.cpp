@@ -2,10 +2,12 @@
 #include "paths/file_opening.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "core/errors.h"
 #include "core/file_state.h"
+#include "core/format.h"
 #include "core/text.h"
 #include "core/tracked_files.h"
 #include "generate/generate_state.h"
@@ -104,6 +106,7 @@ OutputBuffer& find_output_buffer(Synthor& s, FILE_DEF& file) {
     g.unowned_buffers.push_back(std::move(buffer));
   }
   entry.stream = file.stream;
+  entry.buffer->lines = &file.line_count;
   entry.buffer->guard = guard_for(s, file, *entry.buffer);
   g.outputs.push_back(entry);
   g.last_output = entry;
@@ -127,6 +130,12 @@ void recheck_free_space(Synthor& s, FILE_DEF& file, OutputBuffer& buffer) {
 void output_write_failure(Synthor& s, FILE_DEF& file, OutputBuffer& buffer) {
   buffer.mark_reported();
   add_error(s, "ERROR WRITING OUTPUT FILE: %s", file.name.c_str());
+  if (int code = buffer.failure_code()) add_error(s, "Reason: %s", std::strerror(code));
+  if (buffer.cut()) {
+    file.line_count = buffer.whole_lines();
+    add_error(s, "Cut back to its last whole record: %s bytes",
+              comma_number(buffer.whole_bytes()).c_str());
+  }
   end_run(s, kLevelRuntime);
 }
 

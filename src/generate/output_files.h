@@ -40,14 +40,15 @@ inline void guard_free_space(Synthor& s, FILE_DEF& file, OutputBuffer& buffer) {
   if (guard.written > guard.allowance) recheck_free_space(s, file, buffer);
 }
 
-// Reports a failed write to the file and ends the run (level 2).
+// Reports a failed write to the file, its reason and how far the file was cut back, and
+// ends the run (level 2).
 [[noreturn]] void output_write_failure(Synthor& s, FILE_DEF& file, OutputBuffer& buffer);
 // After each record and after the title block: counts the bytes for the guard and reports a
 // failed write.
 inline void end_of_output(Synthor& s, FILE_DEF& file, OutputBuffer& buffer) {
   uint64_t position = buffer.position();
-  s.generate.guards[buffer.guard].written += position - buffer.counted;
-  buffer.counted = position;
+  s.generate.guards[buffer.guard].written += position - buffer.record_end;
+  buffer.record_end = position;
   if (buffer.flush_each_record) buffer.flush();
   if (buffer.failed()) output_write_failure(s, file, buffer);
 }

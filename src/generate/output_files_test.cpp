@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/format.h"
 #include "core/tracked_files.h"
 #include "fixture.h"
 #include "generate/output_types.h"
@@ -200,18 +201,26 @@ TEST_F(OutputFilesTest, GuardNeverStopsWhenTheFreeSpaceDoesNotShrink) {
   EXPECT_EQ(rows(), below_minimum("      2,097,151", "C:\\WORK\\NEXT.DAT"));
 }
 
-TEST_F(OutputFilesTest, FailedWriteIsReportedOnce) {
+// A failed write is reported once, with its reason, and the file is cut back to the end of
+// the last record known to be in it whole: the last one before a block handed on whole.
+TEST_F(OutputFilesTest, FailedWriteIsReportedOnceAndTheFileKeepsWholeRecords) {
+  constexpr uint64_t kBlock = OutputBuffer::kBlockSize;
+  // Records of 100 bytes after the title block; the last one that ends in the first block.
+  constexpr int kInFirstBlock = static_cast<int>((kBlock - kTitleBytes) / 100);
   struct Case {
     uint64_t fails_after;  // bytes the file takes before its writes fail
     int records;
-    int32_t width;
     uint32_t written;  // records counted before the run stops
+    int kept;          // records left in the file, after the title block; -1: not even that
   };
   const Case cases[] = {
-      // All records fit in the buffer: the failure shows when the file is closed.
-      {kTitleBytes + 250, 5, 99, 5},
+      // All records fit in the buffer: the failure shows when the file is closed, and no
+      // record was handed on whole.
+      {kTitleBytes + 250, 5, 5, -1},
       // The first full block fails: the run stops at the record that filled it.
-      {1000, 5000, 99, (OutputBuffer::kBlockSize - kTitleBytes) / 100},
+      {1000, 5000, kInFirstBlock, -1},
+      // The second block fails: the records of the first stay.
+      {kBlock + 1000, 6000, (2 * kBlock - kTitleBytes) / 100, kInFirstBlock},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fails_after);
@@ -224,17 +233,22 @@ TEST_F(OutputFilesTest, FailedWriteIsReportedOnce) {
     int code = ends([&] {
       for (int n = 1; n <= c.records; ++n) {
         write_output(t, kFixed, &file, 0, kBeginRecord, "");
-        write_output(t, kFixed, &file, c.width, kField, value(n));
+        write_output(t, kFixed, &file, 99, kField, value(n));
         write_output(t, kFixed, &file, 0, kEndRecord, "");
       }
       write_output(t, kFixed, &file, 0, kEndFile, "");
       close_output_file(t, file);
     });
     EXPECT_EQ(code, 2);
-    EXPECT_EQ(error_rows(t), Rows{"ERROR WRITING OUTPUT FILE: C:\\WORK\\OUT.DAT"});
+    std::string kept = c.kept < 0 ? "" : title_block() + fixed_lines(1, c.kept, 99);
+    EXPECT_EQ(
+        error_rows(t),
+        (Rows{"ERROR WRITING OUTPUT FILE: C:\\WORK\\OUT.DAT", "Reason: No space left on device",
+              "Cut back to its last whole record: " + comma_number(kept.size()) + " bytes"}));
     EXPECT_EQ(t.generate.records_created, c.written);
     EXPECT_EQ(file.status, FileStatus::kClosed);
-    EXPECT_EQ(fresh.file_content("C:\\WORK\\OUT.DAT")->size(), c.fails_after);
+    EXPECT_EQ(file.line_count, c.kept < 0 ? 0u : 5u + static_cast<uint32_t>(c.kept));
+    EXPECT_EQ(*fresh.file_content("C:\\WORK\\OUT.DAT"), kept);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio_ext.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -55,7 +57,7 @@ class PosixStream : public Stream {
   }
   void write(std::string_view bytes) override {
     if (file_ == nullptr || failed_) return;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) fail();
   }
   // A file written is never read: reading goes through PosixReader.
   bool read_line(std::string&, size_t) override { return false; }
@@ -70,9 +72,18 @@ class PosixStream : public Stream {
   }
   bool flush() override {
     if (file_ == nullptr) return false;
-    if (std::fflush(file_) != 0 || std::ferror(file_) != 0) failed_ = true;
+    if (!failed_ && (std::fflush(file_) != 0 || std::ferror(file_) != 0)) fail();
     return !failed_;
   }
+  bool truncate(int64_t size) override {
+    if (file_ == nullptr) return false;
+    struct stat st;
+    if (::fstat(fileno(file_), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    // What stdio still holds would otherwise be written at the close, after the cut.
+    __fpurge(file_);
+    return ::ftruncate(fileno(file_), size) == 0 && fseeko(file_, size, SEEK_SET) == 0;
+  }
+  int failure_code() const override { return failure_code_; }
   std::optional<DiskFree> free_space() override {
     struct statvfs vfs;
     struct stat st;
@@ -84,8 +95,14 @@ class PosixStream : public Stream {
   }
 
  private:
+  void fail() {
+    failed_ = true;
+    failure_code_ = errno;
+  }
+
   FILE* file_;
   bool failed_ = false;
+  int failure_code_ = 0;
 };
 
 // A file opened for reading, with its own buffer: lines are cut from the buffer a run of bytes
@@ -291,6 +308,29 @@ bool DriveFileSystem::exists(const std::string& full_name) const {
   return path && ::stat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+NameKind DriveFileSystem::name_kind(const std::string& full_name) const {
+  std::optional<std::string> path = resolve(full_name);
+  struct stat st;
+  if (!path || ::lstat(path->c_str(), &st) != 0) return NameKind::kNothing;
+  if (S_ISREG(st.st_mode)) return NameKind::kFile;
+  if (S_ISLNK(st.st_mode)) return NameKind::kLink;
+  if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) return NameKind::kStream;
+  return NameKind::kOther;
+}
+
+bool DriveFileSystem::in_use(const std::string& full_name) const {
+  std::optional<std::string> path = resolve(full_name);
+  if (!path) return false;
+  // Non-blocking, so that a named pipe without a writer does not hold the probe up.
+  int fd = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool locked = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);  // and with it the probe's own lock
+  return locked;
+}
+
 bool DriveFileSystem::remove(const std::string& full_name) const {
   std::optional<std::string> path = resolve(full_name);
   if (!path) return false;
@@ -328,8 +368,24 @@ std::unique_ptr<Stream> open_posix_stream(const std::string& path, const std::st
     if (fd < 0) return nullptr;
     return std::make_unique<PosixReader>(fd, std::move(operations));
   }
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return nullptr;
+  // Created or opened as it is, locked, and only then emptied: a file that another run
+  // writes is left as it is.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    // A file system without advisory locks (an error other than "held") is written anyway.
+    bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (held || ::ftruncate(fd, 0) != 0) {
+      ::close(fd);
+      return nullptr;
+    }
+  }
+  FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) {
+    ::close(fd);
+    return nullptr;
+  }
   return std::make_unique<PosixStream>(file);
 }
 

@@ -33,6 +33,9 @@ class DriveFileSystem {
   // within one step cost no system call.
   std::unique_ptr<Stream> open(const std::string& full_name, const std::string& mode) const;
   bool exists(const std::string& full_name) const;
+  NameKind name_kind(const std::string& full_name) const;
+  // Whether another open file description holds the lock of the regular file.
+  bool in_use(const std::string& full_name) const;
   bool remove(const std::string& full_name) const;
   std::optional<DiskFree> free_space(const std::string& full_name) const;
   std::optional<FileIdentity> identity(const std::string& full_name) const;
@@ -46,7 +49,9 @@ class DriveFileSystem {
 
 // A file stream, opened as binary: a reader with a buffer of its own, a writer over stdio. A
 // reader given `operations` checks whether its file changed whenever that count has moved
-// since its last line.
+// since its last line. A regular file opened for writing is locked (flock, exclusive) before
+// it is emptied, and holds the lock until it is closed; one that another holds locked does
+// not open.
 std::unique_ptr<Stream> open_posix_stream(const std::string& path, const std::string& mode,
                                           std::shared_ptr<const uint64_t> operations = nullptr);
 

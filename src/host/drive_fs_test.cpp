@@ -1,10 +1,12 @@
 #include "host/drive_fs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -115,6 +117,63 @@ TEST_F(DriveFileSystemTest, ExistsOnlyForRegularFiles) {
     SCOPED_TRACE(name);
     EXPECT_EQ(files_.exists(name), expected);
   }
+}
+
+// What stands at a name, a link taken as itself: a dangling one too.
+TEST_F(DriveFileSystemTest, NameKindDoesNotFollowALink) {
+  fs::create_symlink(path("c/nowhere/x"), path("c/Work/dangling.lnk"));
+  fs::create_symlink(path("c/Work/Orders.dat"), path("c/Work/orders.lnk"));
+  ASSERT_EQ(::mkfifo(path("c/Work/pipe").c_str(), 0600), 0);
+  files_.map_drive('E', "/dev");
+  const std::pair<const char*, NameKind> cases[] = {
+      {"C:\\WORK\\NONE.DAT", NameKind::kNothing},
+      {"C:\\WORK\\ORDERS.DAT", NameKind::kFile},
+      {"C:\\WORK\\DANGLING.LNK", NameKind::kLink},
+      {"C:\\WORK\\ORDERS.LNK", NameKind::kLink},
+      {"C:\\WORK\\PIPE", NameKind::kStream},
+      {"E:\\NULL", NameKind::kStream},
+      {"C:\\WORK", NameKind::kOther},
+      {"Q:\\X.DAT", NameKind::kNothing},
+  };
+  for (const auto& [name, expected] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(files_.name_kind(name), expected);
+  }
+}
+
+// A file open for writing holds its lock: a second open for writing fails and leaves the
+// content as it is, until the first is closed.
+TEST_F(DriveFileSystemTest, AFileOpenForWritingIsLockedUntilItIsClosed) {
+  EXPECT_FALSE(files_.in_use("C:\\WORK\\ORDERS.DAT"));
+  std::unique_ptr<Stream> first = files_.open("C:\\WORK\\ORDERS.DAT", "w");
+  ASSERT_NE(first, nullptr);
+  first->write("FIRST\n");
+  EXPECT_TRUE(first->flush());
+  EXPECT_TRUE(files_.in_use("C:\\WORK\\ORDERS.DAT"));
+  EXPECT_EQ(files_.open("C:\\work\\orders.dat", "w"), nullptr);
+  EXPECT_EQ(content("c/Work/Orders.dat"), "FIRST\n");
+  EXPECT_NE(files_.open("C:\\WORK\\ORDERS.DAT", "r"), nullptr);  // reading takes no lock
+  EXPECT_TRUE(first->close());
+  EXPECT_FALSE(files_.in_use("C:\\WORK\\ORDERS.DAT"));
+  std::unique_ptr<Stream> second = files_.open("C:\\WORK\\ORDERS.DAT", "w");
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->close());
+  EXPECT_EQ(content("c/Work/Orders.dat"), "");
+}
+
+// Cut back, a file keeps its first bytes, and what stdio still held is never written.
+TEST_F(DriveFileSystemTest, TruncateCutsTheFileAndDropsWhatIsPending) {
+  std::unique_ptr<Stream> out = files_.open("C:\\WORK\\CUT.DAT", "w");
+  ASSERT_NE(out, nullptr);
+  out->write("KEEP\nDROP\n");
+  EXPECT_TRUE(out->flush());
+  out->write("PENDING\n");
+  EXPECT_TRUE(out->truncate(5));
+  EXPECT_TRUE(out->close());
+  EXPECT_EQ(content("c/Work/CUT.DAT"), "KEEP\n");
+  std::unique_ptr<Stream> device = open_posix_stream("/dev/null", "w");
+  ASSERT_NE(device, nullptr);
+  EXPECT_FALSE(device->truncate(0));  // a device is not cut
 }
 
 TEST_F(DriveFileSystemTest, CreatedFileKeepsTheUpperCaseName) {
@@ -339,6 +398,7 @@ TEST(PosixStreamTest, FailedWriteShowsOnFlushAndClose) {
     EXPECT_FALSE(full->flush());
     full->write("more");
     EXPECT_FALSE(full->flush());
+    EXPECT_EQ(full->failure_code(), ENOSPC);
     EXPECT_FALSE(full->close());
   }
   std::unique_ptr<Stream> full = open_posix_stream("/dev/full", "w");

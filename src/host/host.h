@@ -39,6 +39,13 @@ class Stream {
   virtual bool flush() { return true; }
   // The free space of the file system that holds the open file; nothing when unknown.
   virtual std::optional<DiskFree> free_space() { return std::nullopt; }
+  // Cuts a file open for writing back to its first `size` bytes and drops what is still
+  // waiting to be written, so that a later close writes nothing more; false when the stream
+  // cannot be cut (a pipe, a device, a console).
+  virtual bool truncate(int64_t) { return false; }
+  // The system's error number of the first write that failed; 0 when none did or it is
+  // unknown.
+  virtual int failure_code() const { return 0; }
 };
 
 // Broken-down local time.
@@ -61,6 +68,15 @@ struct FileIdentity {
 };
 
 enum class ConsoleStream { kOutput, kError };
+
+// What stands at a name, without following a symbolic link there.
+enum class NameKind {
+  kNothing,
+  kFile,    // a regular file
+  kLink,    // a symbolic link, also one whose target does not exist
+  kStream,  // a named pipe or a character device: written as it is, never replaced
+  kOther,   // a folder or anything else
+};
 
 // Full names are in the program's drive-letter form ("C:\WORK\ORDERS.DAT"); the host maps
 // them onto its own file system.
@@ -88,14 +104,28 @@ class Host {
   // Whether the next allocation of a record or text of this kind fails.
   virtual bool allocation_fails(std::string_view kind) = 0;
 
-  // File system. `mode` begins with "r" (read) or "w" (create or empty, then write).
+  // File system. `mode` begins with "r" (read) or "w" (create or empty, then write). A
+  // regular file opened for writing holds an advisory lock while it is open (see in_use); a
+  // file locked by another process is neither emptied nor opened.
   virtual std::unique_ptr<Stream> open_file(const std::string& full_name,
                                             const std::string& mode) = 0;
   // True only for an existing regular file.
   virtual bool file_exists(const std::string& full_name) = 0;
+  virtual NameKind name_kind(const std::string& full_name) = 0;
+  // Whether another process holds the advisory lock that every file opened for writing
+  // takes (a regular file opened "w" is locked while it is open, and a file that another
+  // holds locked does not open).
+  virtual bool in_use(const std::string& full_name) = 0;
   virtual bool remove_file(const std::string& full_name) = 0;
   virtual std::optional<DiskFree> free_space(const std::string& full_name) = 0;
   virtual std::optional<FileIdentity> identity(const std::string& full_name) = 0;
+
+  // Interrupts (SIGINT and SIGTERM on the real host). While they are watched, the first one
+  // does not end the process but is noted, for the run to stop at a point of its choosing;
+  // a second one ends the process as usual. Interrupts that were ignored at start stay so.
+  virtual void watch_interrupts(bool on) = 0;
+  // The signal number of the interrupt noted; 0 while none came.
+  virtual int interrupted() = 0;
 };
 
 }  // namespace synthor

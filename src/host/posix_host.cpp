@@ -1,11 +1,14 @@
 #include "host/posix_host.h"
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -16,6 +19,14 @@
 
 namespace synthor {
 namespace {
+
+// The signal number of the first interrupt caught while interrupts are watched. The one
+// mutable global of the program: a signal handler can reach nothing else.
+volatile std::sig_atomic_t caught_interrupt = 0;
+
+extern "C" void note_interrupt(int signal) { caught_interrupt = signal; }
+
+constexpr int kInterrupts[] = {SIGINT, SIGTERM};
 
 double coarse_seconds() {
   struct timespec now {};
@@ -30,8 +41,9 @@ size_t terminal_columns() {
   return ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
 }
 
-// Writes console bytes, through the terminal's line where there is one.
-void write_console(FILE* file, bool translate, TerminalLine* screen, std::string_view bytes) {
+// Writes console bytes, through the terminal's line where there is one; whether the bytes
+// went to the stdio stream without an error.
+bool write_console(FILE* file, bool translate, TerminalLine* screen, std::string_view bytes) {
   std::string shown;
   if (screen != nullptr) {
     screen->show(bytes, shown);
@@ -39,11 +51,27 @@ void write_console(FILE* file, bool translate, TerminalLine* screen, std::string
   }
   if (translate) {
     std::string text = cp437_to_utf8(bytes);
-    std::fwrite(text.data(), 1, text.size(), file);
-  } else {
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    return std::fwrite(text.data(), 1, text.size(), file) == text.size();
   }
+  return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
+
+// The failure state of a console stream: once a write or a flush has failed, the stream
+// stays failed and keeps the system's error number of the first failure. A write to a pipe
+// without a reader ends the process by SIGPIPE before this sees it, unless the signal is
+// ignored; then it is a failure like any other.
+class ConsoleFailure {
+ public:
+  // Notes the outcome of a stdio call on `file`; false once the stream has failed.
+  bool note(bool succeeded, FILE* file) {
+    if ((!succeeded || std::ferror(file) != 0) && code_ == 0) code_ = errno != 0 ? errno : EIO;
+    return code_ == 0;
+  }
+  int code() const { return code_; }
+
+ private:
+  int code_ = 0;
+};
 
 // The standard error stream, held back in a ConsoleBuffer and handed on when due, after what
 // `before` (standard output) holds; bytes above 127 go out as UTF-8 when `translate` is set.
@@ -64,13 +92,14 @@ class ErrorConsole : public Stream {
   bool seek(int64_t) override { return false; }
   bool close() override { return flush(); }
   bool flush() override {
-    if (buffer_.held().empty()) return true;
+    if (buffer_.held().empty()) return failure_.code() == 0;
     std::fflush(before_);
     if (screen_ != nullptr) screen_->set_columns(terminal_columns());
-    write_console(file_, translate_, screen_, buffer_.held());
+    bool written = write_console(file_, translate_, screen_, buffer_.held());
     buffer_.handed_over(coarse_seconds());
-    return std::fflush(file_) == 0;
+    return failure_.note(std::fflush(file_) == 0 && written, file_);
   }
+  int failure_code() const override { return failure_.code(); }
 
  private:
   FILE* file_;
@@ -78,6 +107,7 @@ class ErrorConsole : public Stream {
   TerminalLine* screen_;
   ConsoleBuffer buffer_;
   FILE* before_;
+  ConsoleFailure failure_;
 };
 
 // The standard output stream. What standard error holds is handed on first, so the two keep
@@ -89,19 +119,21 @@ class ConsoleOut : public Stream {
       : file_(file), translate_(translate), screen_(screen), before_(before) {}
   void write(std::string_view bytes) override {
     before_.flush();
-    write_console(file_, translate_, screen_, bytes);
+    failure_.note(write_console(file_, translate_, screen_, bytes), file_);
   }
   bool read_line(std::string&, size_t) override { return false; }
   int64_t tell() override { return 0; }
   bool seek(int64_t) override { return false; }
   bool close() override { return flush(); }
-  bool flush() override { return std::fflush(file_) == 0; }
+  bool flush() override { return failure_.note(std::fflush(file_) == 0, file_); }
+  int failure_code() const override { return failure_.code(); }
 
  private:
   FILE* file_;
   bool translate_;
   TerminalLine* screen_;
   Stream& before_;
+  ConsoleFailure failure_;
 };
 
 bool translate_terminal(int fd) {
@@ -144,6 +176,18 @@ std::string executable_path(const std::string& argv0, const std::string& cwd) {
 
 }  // namespace
 
+void open_closed_standard_streams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is the one closed, since those below it are open.
+    int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened > fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
+
 PosixHost::PosixHost(std::string argv0)
     : screen_(::isatty(STDERR_FILENO) == 1 ? std::make_unique<TerminalLine>() : nullptr),
       err_(std::make_unique<ErrorConsole>(stderr, translate_terminal(STDERR_FILENO), screen_.get(),
@@ -165,6 +209,7 @@ PosixHost::PosixHost(std::string argv0)
 }
 
 PosixHost::~PosixHost() {
+  watch_interrupts(false);
   err_->flush();
   out_->flush();
   // No progress line stays behind for the shell's prompt.
@@ -175,6 +220,30 @@ PosixHost::~PosixHost() {
     std::fflush(stderr);
   }
 }
+
+void PosixHost::watch_interrupts(bool on) {
+  if (on == watching_) return;
+  watching_ = on;
+  if (on) caught_interrupt = 0;
+  for (size_t i = 0; i < std::size(kInterrupts); ++i) {
+    if (!on) {
+      if (replaced_[i]) ::sigaction(kInterrupts[i], &before_watch_[i], nullptr);
+      replaced_[i] = false;
+      continue;
+    }
+    ::sigaction(kInterrupts[i], nullptr, &before_watch_[i]);
+    // Ignored, as in a script's background job: it stays so.
+    if (before_watch_[i].sa_handler == SIG_IGN) continue;
+    struct sigaction noting {};
+    noting.sa_handler = note_interrupt;
+    sigemptyset(&noting.sa_mask);
+    // A write to a pipe goes on after the handler; the next interrupt ends the process.
+    noting.sa_flags = SA_RESTART | SA_RESETHAND;
+    replaced_[i] = ::sigaction(kInterrupts[i], &noting, nullptr) == 0;
+  }
+}
+
+int PosixHost::interrupted() { return caught_interrupt; }
 
 bool PosixHost::read_console_line(std::string& line) {
   err_->flush();

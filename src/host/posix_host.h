@@ -5,6 +5,8 @@
 // before standard output is written, before console input is read and at the end. On a
 // terminal no progress line leaves part of itself behind (see terminal_line.h): the text
 // after one starts on a blank line, on the terminal that standard output shares too.
+#include <signal.h>
+
 #include <string>
 
 #include "host/drive_fs.h"
@@ -12,6 +14,11 @@
 #include "host/terminal_line.h"
 
 namespace synthor {
+
+// Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed, so that no file the
+// run opens takes the place of a standard stream (and gets the console's bytes). Called
+// first thing at start.
+void open_closed_standard_streams();
 
 class PosixHost : public Host {
  public:
@@ -38,6 +45,8 @@ class PosixHost : public Host {
     return files_.open(full_name, mode);
   }
   bool file_exists(const std::string& full_name) override { return files_.exists(full_name); }
+  NameKind name_kind(const std::string& full_name) override { return files_.name_kind(full_name); }
+  bool in_use(const std::string& full_name) override { return files_.in_use(full_name); }
   bool remove_file(const std::string& full_name) override { return files_.remove(full_name); }
   std::optional<DiskFree> free_space(const std::string& full_name) override {
     return files_.free_space(full_name);
@@ -45,6 +54,8 @@ class PosixHost : public Host {
   std::optional<FileIdentity> identity(const std::string& full_name) override {
     return files_.identity(full_name);
   }
+  void watch_interrupts(bool on) override;
+  int interrupted() override;
 
  private:
   std::unique_ptr<TerminalLine> screen_;  // the terminal of standard error, if it is one
@@ -53,6 +64,10 @@ class PosixHost : public Host {
   std::string program_path_;
   std::string working_directory_;
   DriveFileSystem files_;
+  bool watching_ = false;
+  // SIGINT and SIGTERM: what they did before they were watched, and whether that was replaced.
+  struct sigaction before_watch_[2] = {};
+  bool replaced_[2] = {false, false};
 };
 
 }  // namespace synthor

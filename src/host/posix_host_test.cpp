@@ -1,6 +1,7 @@
 #include "host/posix_host.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -165,6 +166,28 @@ TEST(PosixHostProgramTest, ProgramPathInUpperCaseDriveForm) {
   })) << program;
   EXPECT_TRUE(program.ends_with("\\SYNTHOR_TESTS")) << program;
   EXPECT_TRUE(host.file_exists(program)) << program;
+}
+
+// While watched, an interrupt is noted instead of ending the process; one that the process
+// ignored stays ignored; afterwards each does what it did before.
+TEST(PosixHostInterruptTest, InterruptsAreNotedWhileWatched) {
+  PosixHost host("synthor");
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction before {};
+  ASSERT_EQ(::sigaction(SIGINT, &ignore, &before), 0);
+  host.watch_interrupts(true);
+  EXPECT_EQ(host.interrupted(), 0);
+  ::raise(SIGINT);  // ignored before, so still ignored
+  EXPECT_EQ(host.interrupted(), 0);
+  ::raise(SIGTERM);
+  EXPECT_EQ(host.interrupted(), SIGTERM);
+  host.watch_interrupts(false);
+  struct sigaction now {};
+  ASSERT_EQ(::sigaction(SIGTERM, nullptr, &now), 0);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
+  ASSERT_EQ(::sigaction(SIGINT, &before, &now), 0);
+  EXPECT_EQ(now.sa_handler, SIG_IGN);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "host/test_host.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +63,11 @@ class RecordedStream : public Stream {
   }
   bool flush() override { return inner_->flush() && !failed_; }
   std::optional<DiskFree> free_space() override { return host_.free_space(name_); }
+  bool truncate(int64_t size) override {
+    host_.record("truncate " + name_ + " " + std::to_string(size));
+    return inner_->truncate(size);
+  }
+  int failure_code() const override { return failed_ ? ENOSPC : inner_->failure_code(); }
 
  private:
   TestHost& host_;
@@ -87,6 +96,7 @@ TestHost::TestHost()
 }
 
 TestHost::~TestHost() {
+  for (int fd : locks_) ::close(fd);
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
 }
@@ -120,6 +130,21 @@ std::optional<std::string> TestHost::file_content(const std::string& name) const
 }
 
 void TestHost::erase_file(const std::string& name) { std::filesystem::remove(posix_path(name)); }
+
+void TestHost::lock_file(const std::string& name) {
+  std::filesystem::path path = posix_path(name);
+  std::filesystem::create_directories(path.parent_path());
+  int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    throw std::runtime_error("cannot lock " + path.string());
+  }
+  locks_.push_back(fd);
+}
+
+int TestHost::interrupted() {
+  ++interrupt_questions_;
+  return interrupt_at_ > 0 && interrupt_questions_ >= interrupt_at_ ? interrupt_signal_ : 0;
+}
 
 bool TestHost::read_console_line(std::string& line) {
   if (input_.empty()) return false;

@@ -47,8 +47,8 @@ class TestHost : public Host {
   void fail_open(const std::string& full_name, int nth = 0) { fail_open_[full_name] = nth; }
   void fail_close(const std::string& full_name) { fail_close_.insert(full_name); }
   void fail_seek(const std::string& full_name) { fail_seek_.insert(full_name); }
-  // Writes to the file fail once it holds `after_bytes` bytes: the rest is dropped, and
-  // flush and close report the failure.
+  // Writes to the file fail once it holds `after_bytes` bytes, as on a full disk: the rest
+  // is dropped, and flush and close report the failure.
   void fail_write(const std::string& full_name, uint64_t after_bytes = 0) {
     fail_write_[full_name] = after_bytes;
   }
@@ -61,6 +61,15 @@ class TestHost : public Host {
   }
   // Removes a file behind the program's back; a stream open on it reads on.
   void erase_file(const std::string& name);
+  // Locks a file (creating it if need be) as another run writing it would, until the host
+  // ends.
+  void lock_file(const std::string& name);
+  // The n-th question (from 1) whether the run was interrupted, and every later one, gets
+  // the signal number.
+  void interrupt_at(int nth, int signal) {
+    interrupt_at_ = nth;
+    interrupt_signal_ = signal;
+  }
 
   // --- What happened --------------------------------------------------------------------
   const std::string& captured_output() const { return out_text_; }
@@ -84,11 +93,16 @@ class TestHost : public Host {
   std::unique_ptr<Stream> open_file(const std::string& full_name,
                                     const std::string& mode) override;
   bool file_exists(const std::string& full_name) override { return files_.exists(full_name); }
+  NameKind name_kind(const std::string& full_name) override { return files_.name_kind(full_name); }
+  bool in_use(const std::string& full_name) override { return files_.in_use(full_name); }
   bool remove_file(const std::string& full_name) override;
   std::optional<DiskFree> free_space(const std::string& full_name) override;
   std::optional<FileIdentity> identity(const std::string& full_name) override {
     return files_.identity(full_name);
   }
+  void watch_interrupts(bool on) override { watching_interrupts_ = on; }
+  int interrupted() override;
+  bool watching_interrupts() const { return watching_interrupts_; }
 
   void record(std::string event) { events_.push_back(std::move(event)); }
   bool close_fails(const std::string& full_name) const { return fail_close_.count(full_name); }
@@ -122,6 +136,11 @@ class TestHost : public Host {
   std::map<std::string, int, std::less<>> fail_allocation_;
   std::map<std::string, std::vector<std::function<void()>>> on_open_;
   std::vector<std::string> events_;
+  std::vector<int> locks_;  // descriptors of the files locked by lock_file
+  int interrupt_at_ = 0;
+  int interrupt_signal_ = 0;
+  int interrupt_questions_ = 0;
+  bool watching_interrupts_ = false;
 };
 
 }  // namespace synthor

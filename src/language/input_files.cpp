@@ -1,6 +1,8 @@
 #include "language/input_files.h"
 
+#include <algorithm>
 #include <cctype>
+#include <memory>
 #include <string>
 
 #include "core/context.h"
@@ -47,7 +49,7 @@ void check_version(Synthor& s, FILE_DEF& file) {
   }
   std::string_view line = have_line ? std::string_view(file.line_buffer) : std::string_view();
   std::string_view expected(kVersionText);
-  if (!starts_with_ignoring_case(line, expected.substr(0, 13))) {
+  if (!is_version_line(line)) {
     add_error_message(s, "Not a SYNTHOR data file: SYNTHOR VERSION 1");
     add_error_message(s, file.name);
     end_run(s, kLevelLoad);
@@ -60,6 +62,34 @@ void check_version(Synthor& s, FILE_DEF& file) {
 }
 
 }  // namespace
+
+bool is_version_line(std::string_view line) {
+  std::string text;
+  for (char c : line) {
+    if (text.size() == 13) break;
+    if (!is_white_space(c)) text += c;
+  }
+  return starts_with_ignoring_case(text, std::string_view(kVersionText).substr(0, 13));
+}
+
+bool is_synthor_data_file(Host& host, const std::string& full_name) {
+  if (!host.file_exists(full_name)) return false;
+  std::unique_ptr<Stream> stream = host.open_file(full_name, "r");
+  if (!stream) return false;
+  std::string line;
+  bool data_file = false;
+  while (stream->read_line(line, kLineReadLimit)) {
+    line.resize(std::min(line.find_first_of("\n\r\f"), line.size()));
+    line.resize(std::min(line.find("@*"), line.size()));
+    if (std::all_of(line.begin(), line.end(), [](char c) { return is_white_space(c); })) {
+      continue;
+    }
+    data_file = is_version_line(line);
+    break;
+  }
+  stream->close();
+  return data_file;
+}
 
 void begin_input_file(Synthor& s, FILE_DEF& file) {
   set_macro(s, "FILENAME", file.name);

@@ -5,12 +5,22 @@
 // the file being read.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace synthor {
 
 struct Synthor;
 struct FILE_DEF;
+class Host;
+
+// Whether a line is the version line of a SYNTHOR data file ("SYNTHOR VERSION" in any case
+// and spacing, as the version check takes it), whatever version it names.
+bool is_version_line(std::string_view line);
+// Whether an existing regular file is a SYNTHOR data file (a definition, include or table
+// file): its first line that is neither blank nor an "@*" comment is a version line. Read
+// through the host without tracking the file, so that nothing of the run changes.
+bool is_synthor_data_file(Host& host, const std::string& full_name);
 
 // Makes a file just opened for reading the current input and checks its version line; the
 // look-ahead is then the version comment, which is the file's first command.

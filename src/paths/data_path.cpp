@@ -86,9 +86,49 @@ std::string on_base_drive(Synthor& s, std::string_view name) {
   return std::string(1, base.empty() ? 'C' : base[0]) + ":" + std::string(name);
 }
 
+// Whether a path from a drive's root steps above that root on its way (\..\X or
+// \WORK\..\..\X), where the host would stop at the root and write there instead.
+bool climbs_above_root(std::string_view path) {
+  int depth = 0;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = std::min(path.find_first_of("\\/", start), path.size());
+    std::string_view part = path.substr(start, end - start);
+    if (part == "..") {
+      if (depth == 0) return true;
+      --depth;
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
+// Stops the run when a full name steps above the root of its drive. A drive name without a
+// root (C:..\X) is under the base path on the base path's drive, as the host takes it.
+void check_below_root(Synthor& s, std::string_view name, std::string_view full) {
+  std::string_view rest = full.substr(2);
+  bool rooted = !rest.empty() && (rest[0] == '\\' || rest[0] == '/');
+  std::string base = base_path(s);
+  bool under_base = !rooted && base.size() >= 2 && upper_case(base[0]) == upper_case(full[0]);
+  std::string path = under_base ? base.substr(2) + "\\" + std::string(rest) : std::string(rest);
+  if (!climbs_above_root(path)) return;
+  add_error(s, "Output file name goes above the root: %s", row_text(name).c_str());
+  if (under_base) add_error(s, "Base path: %s", base.c_str());
+  end_run(s, kLevelRuntime);
+}
+
 std::string full_output_name(Synthor& s, std::string_view name, bool trace) {
-  if (name.size() >= 2 && name[1] == ':') return std::string(name);
-  if (!name.empty() && name[0] == '\\') return on_base_drive(s, name);
+  if (name.size() >= 2 && name[1] == ':') {
+    check_below_root(s, name, name);
+    return std::string(name);
+  }
+  if (!name.empty() && name[0] == '\\') {
+    std::string full = on_base_drive(s, name);
+    check_below_root(s, name, full);
+    return full;
+  }
   std::string base = base_path(s);
   std::optional<std::string> full = candidate_under(base, split_relative(name));
   if (!full) {
@@ -97,6 +137,7 @@ std::string full_output_name(Synthor& s, std::string_view name, bool trace) {
     add_error(s, "Base path: %s", base.c_str());
     end_run(s, kLevelRuntime);
   }
+  check_below_root(s, name, *full);
   if (trace) trace_candidate(s, *full);
   return *full;
 }

@@ -13,7 +13,7 @@
 namespace synthor {
 
 FILE_DEF& open_report_file(Synthor& s, std::string_view name, std::string_view title) {
-  FILE_DEF& file = create_output_file(s, name);
+  FILE_DEF& file = create_report_file(s, name);
   file.line_count += static_cast<uint32_t>(title_line(s, *file.stream, title, 1, created_text(s)));
   file.line_count += static_cast<uint32_t>(program_title(s, *file.stream));
   return file;

@@ -1,0 +1,19 @@
+#pragma once
+// Interrupts while the records are made (Ctrl-C, kill): the host notes them, and the run asks
+// before every record, so that it stops between two records and every output keeps whole
+// records. A question to the host is all a record pays.
+#include "core/context.h"
+
+namespace synthor {
+
+// Ends the run (level 2) with "Run interrupted by signal %d".
+[[noreturn]] void end_interrupted_run(Synthor& s, int signal);
+
+// Before every record, top-level or child.
+inline void stop_if_interrupted(Synthor& s) {
+  if (int signal = s.host.interrupted()) [[unlikely]] {
+    end_interrupted_run(s, signal);
+  }
+}
+
+}  // namespace synthor
