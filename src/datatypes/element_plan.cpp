@@ -229,6 +229,13 @@ uint32_t run_worker(Synthor& s, const ElementOp& op, WorkFunction work, char* ou
   return length;
 }
 
+bool has_white(std::string_view text) {
+  for (char c : text) {
+    if (c == ' ' || (c >= 9 && c <= 13)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 DrawModulo DrawModulo::of(uint32_t divisor) {
@@ -249,7 +256,28 @@ void compile_element(Synthor& s, const SpecElement& element, int32_t length, Ele
   field_data_types()[static_cast<size_t>(element.kind - 1)].plan(s, *element.params, length, op);
 }
 
-uint32_t run_element(Synthor& s, ElementOp& op, char* out) {
+bool free_of_white_space(const ElementOp& op) {
+  switch (op.tag) {
+    case ElementTag::kConst:
+      return !has_white(std::string_view(op.text).substr(0, op.cut));
+    case ElementTag::kInteger:
+      return op.fill != ' ';
+    case ElementTag::kChoice:
+      for (const VAL_DEF* value : op.choices) {
+        if (has_white(std::string_view(value->text).substr(0, op.cut))) return false;
+      }
+      return true;
+    case ElementTag::kText:
+      return op.kind != TextKind::kFree && !has_white(op.text) &&
+             (op.kind != TextKind::kLiteral || !has_white(op.literal));
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+inline uint32_t run_one(Synthor& s, ElementOp& op, char* out) {
   ++op.uses;
   switch (op.tag) {
     case ElementTag::kConst:
@@ -269,6 +297,18 @@ uint32_t run_element(Synthor& s, ElementOp& op, char* out) {
       return run_worker(s, op, work_countset, out);
   }
   return 0;
+}
+
+}  // namespace
+
+uint32_t run_element(Synthor& s, ElementOp& op, char* out) { return run_one(s, op, out); }
+
+uint32_t run_elements(Synthor& s, ElementOp* first, ElementOp* last, uint32_t limit, char* out) {
+  uint32_t length = 0;
+  for (ElementOp* op = first; op != last; ++op) {
+    length = std::min(length + run_one(s, *op, out + length), limit);
+  }
+  return length;
 }
 
 }  // namespace synthor

@@ -92,5 +92,11 @@ void compile_element(Synthor& s, const SpecElement& element, int32_t length, Ele
 // The value of one request: written at `out` (room for kMaxElementWrite characters), its
 // length returned. A request that fails is reported as the value request reports it.
 uint32_t run_element(Synthor& s, ElementOp& op, char* out);
+// The value of a specification of these elements, at most `limit` characters, written at
+// `out` (room for `limit` and kMaxElementWrite more); its length returned.
+uint32_t run_elements(Synthor& s, ElementOp* first, ElementOp* last, uint32_t limit, char* out);
+// Whether no value of the element can hold white space (a blank, a tab, a line end, a
+// vertical tab or a form feed), so that the writers that trim have nothing to take away.
+bool free_of_white_space(const ElementOp& op);
 
 }  // namespace synthor

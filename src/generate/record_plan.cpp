@@ -10,6 +10,7 @@
 #include "datatypes/registry.h"
 #include "generate/conditions.h"
 #include "generate/generate_state.h"
+#include "generate/interrupts.h"
 #include "generate/keys.h"
 #include "generate/output_files.h"
 #include "generate/output_types.h"
@@ -157,11 +158,19 @@ std::unique_ptr<DatabasePlan> compile_database(Synthor& s, const DB_DEF& db) {
           }
         }
         break;
-      default:
+      default: {
         op.source = OutputSource::kValue;
         op.slot = static_cast<uint32_t>(slot_of[field->position]);
         op.width = output_width(field->size);
+        for (const FieldOp& data : plan->fields) {
+          if (data.position != static_cast<uint32_t>(field->position)) continue;
+          op.trim = false;
+          for (uint32_t i = data.first; i < data.last; ++i) {
+            if (!free_of_white_space(plan->elements[i])) op.trim = true;
+          }
+        }
         break;
+      }
     }
     plan->output.push_back(op);
   }
@@ -249,11 +258,8 @@ class PlanRunner {
   RunSettings& random() { return s_.settings; }
 
   uint32_t make_value(DatabasePlan& p, uint32_t first, uint32_t last, uint32_t limit, char* out) {
-    uint32_t length = 0;
-    for (uint32_t i = first; i < last; ++i) {
-      length = std::min(length + run_element(s_, p.elements[i], out + length), limit);
-    }
-    return length;
+    ElementOp* elements = p.elements.data();
+    return run_elements(s_, elements + first, elements + last, limit, out);
   }
 
   void counted_key(DatabasePlan& p) {
@@ -322,7 +328,7 @@ class PlanRunner {
     }
     std::string_view text = output_text(p, op);
     if (text.size() > op.width) text = text.substr(0, op.width);
-    return trimmed(text);
+    return op.trim ? trimmed(text) : text;
   }
 
   void pick(DatabasePlan& p, FieldOp& field) {
@@ -454,12 +460,13 @@ class PlanRunner {
   }
 
   void record(DatabasePlan& p) {
+    stop_if_interrupted(s_);
     if (p.counted_key) {
       counted_key(p);
     } else {
       random_key(p);
     }
-    key_data(s_, *p.run, p.key());
+    if (p.run->keys != nullptr) key_data(s_, *p.run, p.key());
     show_progress(s_, false);
     fill_fields(p);
     write(p);

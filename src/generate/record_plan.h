@@ -67,6 +67,7 @@ struct OutputOp {
   uint32_t slot = 0;       // kValue: the value slot; kPicked: the pick slot
   uint32_t reference = 0;  // kParentKey, kPicked: the plan of the database referred to
   uint32_t width = 0;      // the field's width, at most 512
+  bool trim = true;        // false when no value can hold white space to take away
 };
 
 // The state of one pick: the entry picked for the record being made, and the divisor of the
