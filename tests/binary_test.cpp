@@ -191,5 +191,23 @@ TEST_F(Binary, TestModeReadsPipedInputLineByLine) {
   EXPECT_TRUE(ends_with(outcome.err, "\n\"end\"\n\nEnter FIELD TYPE:    5\nNo errors detected\n"));
 }
 
+// Progress lines that a newer one replaces within a tenth of a second are left out on every
+// stream, so standard error in a file holds a few lines for a run of many records, not one
+// for each record; the last state (the output closed) is there before the closing line.
+TEST_F(Binary, StandardErrorInAFileLeavesOutReplacedProgressLines) {
+  write("big.def",
+        "SYNTHOR VERSION 1.01\n"
+        "@DATABASE, T, T.DAT, FIXEDLENGTH, REPLACE\n"
+        "@FIELD KEY, K, 7, KEYCOUNT\n"
+        "@FIELD DATA, D, 100, 1, \"x\"\n"
+        "@GENERATE, T, 500000\n");
+  Outcome outcome = run({"big.def"});
+  ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
+  // One line a record would be 23 bytes a record, and 17 bytes more every 17th.
+  EXPECT_LT(outcome.err.size(), 100000u);
+  // The last state before the closing line: the output closed, its line blank.
+  EXPECT_TRUE(ends_with(outcome.err, " " + std::string(75, ' ') + " \rNo errors detected\n"));
+}
+
 }  // namespace
 }  // namespace synthor::testing

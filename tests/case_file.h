@@ -9,6 +9,9 @@
 //   %% set dpath D:\DATA         host set-up: cwd, program, dpath, clock, free,
 //                                steady, input, unmap, fail-open, fail-close, fail-seek,
 //                                fail-write (name, bytes), fail-alloc, writes-use-space,
+//                                console-step (seconds the console's clock moves a reading:
+//                                0.1 or more shows every progress line; 0, the default,
+//                                only those no newer one replaces before other output),
 //                                lock (a file another run holds locked),
 //                                interrupt (n [signal]: from the n-th question, from 1,
 //                                the run finds an interrupt; it asks before each record

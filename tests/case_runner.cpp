@@ -35,6 +35,8 @@ void apply_setting(TestHost& host, const std::string& setting) {
     host.set_clock(std::stoll(value));
   } else if (key == "free") {
     host.set_free_bytes(parts.at(0)[0], std::stoull(parts.at(1)));
+  } else if (key == "console-step") {
+    host.set_console_step(std::stod(value));
   } else if (key == "steady") {
     std::vector<double> readings;
     for (const std::string& part : parts) readings.push_back(std::stod(part));

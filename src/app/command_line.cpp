@@ -38,7 +38,7 @@ void answer_option(Synthor& s, const std::string& argument) {
   if (!help && argument != "--version") return;
   // The name as a definition file would be looked for.
   if (input_file_exists(s, held_file_name(argument))) return;
-  s.host.standard_output().write(help ? help_text() : version_text());
+  s.console_output().write(help ? help_text() : version_text());
   end_run(s, kLevelNone);
 }
 

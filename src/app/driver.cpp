@@ -17,6 +17,7 @@
 #include "core/titles.h"
 #include "core/tracked_files.h"
 #include "datatypes/registry.h"
+#include "generate/generate_state.h"
 #include "generate/generator.h"
 #include "generate/output_types.h"
 #include "generate/run_statistics.h"
@@ -79,7 +80,7 @@ void carry_out(Synthor& s, FILE_DEF& file) {
 // Does what the chosen mode asks: the records and the statistics, or the File Use Report
 // alone, or test mode; then the closing lines.
 void run_chosen_mode(Synthor& s) {
-  Stream& out = s.host.standard_output();
+  Stream& out = s.console_output();
   bool status_file = s.files.status_channel != &s.files.console_output;
   switch (s.run.chosen_mode) {
     case kModeRun: {
@@ -107,7 +108,7 @@ void run_chosen_mode(Synthor& s) {
   end_if_console_failed(s);
   Stream& messages = *s.files.message_channel->stream;
   messages.write(kNoErrors);
-  if (s.files.message_channel != &s.files.console_error) s.host.standard_error().write(kNoErrors);
+  if (s.files.message_channel != &s.files.console_error) s.console_error().write(kNoErrors);
 
   std::string elapsed = elapsed_time_text(s.host.steady_seconds() - s.run.start_steady);
   status_print(s, 1, "Elapsed time: %s\n", elapsed.c_str());
@@ -120,7 +121,7 @@ void run_chosen_mode(Synthor& s) {
 void program_run(Synthor& s, const std::vector<std::string>& args) {
   start_up(s);
   if (args.size() == 2) answer_option(s, args[1]);
-  program_title(s, s.host.standard_error());
+  program_title(s, s.console_error());
   if (args.size() != 2) {
     add_error_message(s, "No PARAMETER file given");
     add_error_message(s, "Syntax: SYNTHOR [drive][path]parameter-file");
@@ -147,8 +148,9 @@ void program_run(Synthor& s, const std::vector<std::string>& args) {
 
 }  // namespace
 
-int run_synthor(Host& host, const std::vector<std::string>& args) {
+int run_synthor(Host& host, const std::vector<std::string>& args, const RunOptions& options) {
   Synthor s(host);
+  s.generate.reference_path = options.reference_path;
   try {
     program_run(s, args);
   } catch (const RunEnded& ended) {

@@ -10,8 +10,15 @@ namespace synthor {
 struct Synthor;
 struct FILE_DEF;
 
+// How a run is carried out, beyond what the definition says.
+struct RunOptions {
+  // The records are made by the step-by-step path instead of the compiled plans (the tests
+  // compare the two).
+  bool reference_path = false;
+};
+
 // Runs SYNTHOR with the argument list (the program first) and returns the exit code.
-int run_synthor(Host& host, const std::vector<std::string>& args);
+int run_synthor(Host& host, const std::vector<std::string>& args, const RunOptions& options = {});
 
 // The start-up state: clock, random seed, status types, built-in macros and data path.
 void start_up(Synthor& s);

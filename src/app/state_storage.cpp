@@ -3,6 +3,7 @@
 #include "core/context.h"
 #include "core/error_state.h"
 #include "core/file_state.h"
+#include "core/progress.h"
 #include "core/run_state.h"
 #include "core/status_state.h"
 #include "datatypes/datatype_state.h"
@@ -16,6 +17,9 @@
 namespace synthor {
 
 struct Synthor::States {
+  // The console streams go last: what the other states hold may still write to them.
+  std::unique_ptr<ConsoleGate> output;
+  std::unique_ptr<ConsoleGate> error;
   RunState run;
   ErrorState errors;
   FileState files;
@@ -43,10 +47,14 @@ Synthor::Synthor(Host& host)
       datatypes(states_->datatypes),
       schema(states_->schema),
       generate(states_->generate) {
-  files.console_output.stream = &host.standard_output();
+  states_->output = std::make_unique<ConsoleGate>(*this, host.standard_output());
+  states_->error = std::make_unique<ConsoleGate>(*this, host.standard_error());
+  console_output_ = states_->output.get();
+  console_error_ = states_->error.get();
+  files.console_output.stream = console_output_;
   files.console_output.status = FileStatus::kOpen;
   files.console_output.mode = "w";
-  files.console_error.stream = &host.standard_error();
+  files.console_error.stream = console_error_;
   files.console_error.status = FileStatus::kOpen;
   files.console_error.mode = "w";
 }

@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "core/format.h"
 #include "core/print.h"
+#include "core/progress.h"
 #include "core/text.h"
 #include "core/titles.h"
 #include "datatypes/registry.h"
@@ -24,6 +25,7 @@ constexpr int32_t kTestValueLength = 80;
 // The next console line, cut after the characters the console takes and at a NUL character,
 // which ends a console line; false at the end of the input.
 bool read_entry(Synthor& s, std::string& line) {
+  settle_progress(s);
   if (!s.host.read_console_line(line)) return false;
   line.resize(std::min(line.find('\0'), std::min(line.size(), kMaxEntry)));
   return true;

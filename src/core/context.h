@@ -50,6 +50,14 @@ struct Synthor {
   bool test_mode() const;
   // The stream of the status channel.
   Stream& status_stream();
+  // The console streams as the run writes to them: the progress lines kept for the console
+  // are written before anything else is (see progress.h).
+  Stream& console_output() { return *console_output_; }
+  Stream& console_error() { return *console_error_; }
+
+ private:
+  Stream* console_output_ = nullptr;
+  Stream* console_error_ = nullptr;
 };
 
 }  // namespace synthor

@@ -6,6 +6,7 @@
 
 #include "core/context.h"
 #include "core/format.h"
+#include "core/progress.h"
 #include "core/run_ended.h"
 #include "core/text.h"
 #include "core/titles.h"
@@ -160,12 +161,13 @@ namespace {
 
   close_file(s, nullptr);
 
-  Stream& console = s.host.standard_error();
+  Stream& console = s.console_error();
   if (error_file) {
     print(console, " \nError Occurred (level %d)  %s\n\n", level, level_name(level));
     print(console, "Error file is: %s\n", channel->name.c_str());
   }
   console.write("\a");
+  settle_progress(s);
   throw RunEnded{level};
 }
 
@@ -177,7 +179,7 @@ void end_if_console_failed(Synthor& s) {
     const char* name;
   };
   // Each stream flushed, so that every failure is found.
-  Channel channels[] = {{s.host.standard_output(), "OUTPUT"}, {s.host.standard_error(), "ERROR"}};
+  Channel channels[] = {{s.console_output(), "OUTPUT"}, {s.console_error(), "ERROR"}};
   bool failed = false;
   for (const Channel& channel : channels) {
     if (channel.stream.flush()) continue;
@@ -192,6 +194,7 @@ void end_run(Synthor& s, int level) {
   if (level == kLevelNone) end_if_console_failed(s);
   if (level != kLevelNone) error_summary(s, level);
   close_file(s, nullptr);
+  settle_progress(s);
   throw RunEnded{kLevelNone};
 }
 

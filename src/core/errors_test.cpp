@@ -1,5 +1,6 @@
 // The error message buffer, the standard report pieces and the summary that ends a run.
 #include "core/errors.h"
+#include "core/progress.h"
 #include "core/file_use_report.h"
 
 #include <gtest/gtest.h>
@@ -284,6 +285,7 @@ TEST_F(ErrorsTest, SummaryBoxShowsTheOverflowNoticeAsTwentiethRow) {
 // the level line, the file's name and the bell.
 TEST_F(ErrorSummaryTest, ErrorFileTakesTheReport) {
   s.files.message_channel = &open_tracked_file(s, "ERRORS.TXT", "C:\\WORK\\ERRORS.TXT", "w");
+  settle_progress(s);  // the file's progress line comes before the summary
   std::string name = s.files.message_channel->name;
   before = host.captured_error().size();
   add_error_message(s, "Cannot write");

@@ -56,7 +56,7 @@ void count_status_lines(Synthor& s, int lines) {
 void console_print(Synthor& s, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  s.host.standard_error().write(vformat(format, args));
+  s.console_error().write(vformat(format, args));
   va_end(args);
 }
 

@@ -57,9 +57,6 @@ const TypeEntry kStatusTypes[] = {
       {"RESULTLINE", 64}}},
 };
 
-constexpr char kSpinner[6] = {cp437::kMediumShade, cp437::kDarkShade,   cp437::kFullBlock,
-                              cp437::kDarkShade,   cp437::kMediumShade, cp437::kLightShade};
-
 }  // namespace
 
 void add_show_level(Synthor& s, STATUS_DEF& type, const char* name, int32_t value) {
@@ -91,23 +88,13 @@ void result_line_trace(Synthor& s, std::string_view text) {
   status_print(s, 1, "\n");
 }
 
-void show_progress(Synthor& s, bool always) {
-  if (s.test_mode()) return;
-  uint32_t count = ++s.status.progress_counter;
-  if (always || count % 11 == 0) {
-    s.status.progress_char = kSpinner[count % 6];
-    const char step[2] = {s.status.progress_char, '\r'};  // "%c\r"
-    s.host.standard_error().write(std::string_view(step, 2));
-  }
-}
-
 void echo_command(Synthor& s, const std::string& command) {
   if (s.status.echo_hidden) return;
   std::string text = command.size() > 6 ? command.substr(6) : std::string();
   normalise_text(s, text, kNormaliseCutComment | kNormaliseRemoveQuotes);
   // " \r%-78s\n" and "ECHO: %s\n" with the text written whole.
   console_print(s, " \r");
-  write_text(s.host.standard_error(), text, 78);
+  write_text(s.console_error(), text, 78);
   console_print(s, "\n");
   if (s.files.status_channel != &s.files.console_output) {
     status_print(s, 0, "ECHO: ");

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/progress.h"
 #include "core/records.h"
 #include "core/status_state.h"
 
@@ -30,8 +31,6 @@ inline bool trace_wanted(const Synthor& s, StatusWord word, int32_t level) {
 // text, written whole.
 void result_line_trace(Synthor& s, std::string_view text);
 
-// One step of the spinner: a forced step always shows, an unforced one every 11th time.
-void show_progress(Synthor& s, bool always);
 
 // @ECHO shows its text on the console (and in the status file); @ECHO PROCESS, HIDE silences
 // it until SHOW.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/progress.h"
 #include "core/values.h"
 
 namespace synthor {
@@ -42,6 +43,7 @@ struct StatusState {
   bool echo_hidden = false;
   uint32_t progress_counter = 0;
   char progress_char = ' ';
+  ProgressState progress;  // the progress lines kept for the console
 };
 
 }  // namespace synthor

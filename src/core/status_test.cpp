@@ -95,7 +95,9 @@ TEST_F(StatusTest, IncludesTestsSharedBitsAndShowAllTestsBitZero) {
 }
 
 // Unforced steps show every 11th count; the character is the one at count modulo 6.
+// The console's clock moves a second a reading, so every step shows.
 TEST_F(StatusTest, UnforcedStepsShowEveryEleventhCount) {
+  host.set_console_step(1);
   for (int i = 0; i < 10; ++i) show_progress(s, false);
   EXPECT_EQ(host.captured_error(), "");
   EXPECT_EQ(s.status.progress_char, ' ');
@@ -106,6 +108,7 @@ TEST_F(StatusTest, UnforcedStepsShowEveryEleventhCount) {
 }
 
 TEST_F(StatusTest, ForcedStepsShowEveryCountThroughTheSixCharacters) {
+  host.set_console_step(1);
   for (int i = 0; i < 6; ++i) show_progress(s, true);
   EXPECT_EQ(host.captured_error(), "\xB2\r\xDB\r\xB2\r\xB1\r\xB0\r\xB1\r");
   EXPECT_EQ(s.status.progress_char, '\xB1');

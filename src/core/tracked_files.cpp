@@ -27,9 +27,7 @@ void file_event_title(Synthor& s, const std::string& text) {
   status_title(s, std::string_view(text).substr(0, kMaxTitleLength), 2);
 }
 
-void progress_line(Synthor& s, const std::string& text) {
-  console_print(s, "%c %-*s \r", s.status.progress_char, 75, text.c_str());
-}
+void progress_line(Synthor& s, const std::string& text) { show_file_progress(s, text); }
 
 // Closes one file; returns the number of failures (0 or 1).
 int close_one(Synthor& s, FILE_DEF& file) {

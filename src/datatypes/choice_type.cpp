@@ -3,6 +3,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/print.h"
+#include "datatypes/element_plan.h"
 #include "datatypes/registry.h"
 #include "language/args.h"
 #include "language/run_settings.h"
@@ -132,6 +133,33 @@ bool work_choice(Synthor& s, ElementParams& params, int request, int length, std
   size_t cut = width < 0 ? 0 : std::min(kMaxElementValue, static_cast<size_t>(width));
   out.assign(value.text, 0, cut);
   return true;
+}
+
+void plan_choice(Synthor&, ElementParams& params, int length, ElementOp& op) {
+  ChoiceParams& p = static_cast<ChoiceParams&>(params);
+  op.tag = ElementTag::kChoice;
+  op.use = kChoiceType - 1;
+  int width = p.size_given ? p.size : length;
+  op.cut = static_cast<uint16_t>(width < 0 ? 0 : std::min<int>(kMaxElementValue, width));
+  op.list = p.list;
+  op.choices.clear();
+  for (VAL_DEF& value : p.list->values) op.choices.push_back(&value);
+  switch (p.mode) {
+    case ChoiceMode::kSequence:
+      op.step = ChoiceStep::kSequence;
+      break;
+    case ChoiceMode::kRandom:
+      op.step = ChoiceStep::kRandom;
+      break;
+    case ChoiceMode::kLimitedRandom:
+      op.step = ChoiceStep::kLimitedRandom;
+      break;
+    case ChoiceMode::kCurrent:
+      op.step = ChoiceStep::kCurrent;
+      break;
+  }
+  op.limit = p.limit;
+  op.values = DrawModulo::of(static_cast<uint32_t>(p.list->values.size()));
 }
 
 }  // namespace synthor

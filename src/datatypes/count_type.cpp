@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "datatypes/datatype_state.h"
 #include "datatypes/numeric_text.h"
+#include "datatypes/element_plan.h"
 #include "datatypes/registry.h"
 #include "datatypes/workers.h"
 #include "language/args.h"
@@ -188,6 +189,20 @@ bool work_countset(Synthor& s, ElementParams& params, int request, int length, s
   cut_value(value, kMaxCountSetValue, width);
   if (request == kSize) size_answer(countset.size_given, countset.size, out);
   return true;
+}
+
+void plan_count(Synthor&, ElementParams& params, int length, ElementOp& op) {
+  op.tag = ElementTag::kCount;
+  op.use = kCountType - 1;
+  op.params = &params;
+  op.request_length = length;
+}
+
+void plan_countset(Synthor&, ElementParams& params, int length, ElementOp& op) {
+  op.tag = ElementTag::kCountSet;
+  op.use = kCountSetType - 1;
+  op.params = &params;
+  op.request_length = length;
 }
 
 }  // namespace synthor

@@ -12,6 +12,8 @@
 #include "core/text.h"
 #include "datatypes/datatype_state.h"
 #include "datatypes/date_engine.h"
+#include "datatypes/element_plan.h"
+#include "datatypes/registry.h"
 #include "datatypes/workers.h"
 
 namespace synthor {
@@ -124,6 +126,15 @@ bool work_datetime(Synthor& s, ElementParams& params, int request, int length, s
   p.cached = true;
   cut_value(out, kMaxDateText, length);
   return true;
+}
+
+void plan_datetime(Synthor& s, ElementParams& params, int length, ElementOp& op) {
+  // The start date and time and the format lists stay as they are for the whole run, so
+  // every value of the element is this one.
+  op.tag = ElementTag::kConst;
+  op.use = kDateTimeType - 1;
+  work_datetime(s, params, kValue, length, op.text);
+  op.cut = static_cast<uint16_t>(op.text.size());
 }
 
 }  // namespace synthor

@@ -2,6 +2,7 @@
 
 #include "core/context.h"
 #include "datatypes/numeric_text.h"
+#include "datatypes/element_plan.h"
 #include "datatypes/registry.h"
 #include "language/args.h"
 #include "language/run_settings.h"
@@ -49,6 +50,39 @@ bool work_integer(Synthor& s, ElementParams& params, int request, int length, st
   if (request == kSize) size_answer(p.size_given, p.size, out);
   if (request == kValue) cut_value(out, kMaxElementValue, width);
   return true;
+}
+
+void plan_integer(Synthor&, ElementParams& params, int length, ElementOp& op) {
+  IntegerParams& p = static_cast<IntegerParams&>(params);
+  op.tag = ElementTag::kInteger;
+  op.use = kIntegerType - 1;
+  int32_t width = p.size_given ? p.size : length;
+  op.cut = static_cast<uint16_t>(width < 0 ? 0 : std::min<int32_t>(kMaxElementValue, width));
+  op.draws = p.start != p.end;
+  int32_t lower = std::min(p.start, p.end);
+  int32_t upper = std::max(p.start, p.end);
+  op.lower = op.draws ? lower : p.start;
+  op.span = DrawModulo::of(static_cast<uint32_t>(upper) - static_cast<uint32_t>(lower) + 1u);
+  switch (p.type) {
+    case 'H':
+      op.base = 16;
+      break;
+    case 'O':
+      op.base = 8;
+      break;
+    case 'B':
+      op.base = 2;
+      break;
+    case 'T':
+      op.base = 26;
+      break;
+    default:  // 'N': the check at load refused every other letter
+      op.base = 10;
+      break;
+  }
+  op.digits = op.base == 26 ? "ABCDEFGHIJKLMNOPQRSTUVWXYZ" : "0123456789ABCDEF";
+  op.fill = p.fill == 'S' ? ' ' : p.fill == 'Z' ? op.digits[0] : 0;
+  op.fill_width = std::min(width, kWidestFill);
 }
 
 }  // namespace synthor

@@ -4,6 +4,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/text.h"
+#include "datatypes/element_plan.h"
 #include "datatypes/registry.h"
 #include "language/settings_state.h"
 
@@ -54,6 +55,14 @@ bool work_project(Synthor& s, ElementParams& params, int request, int length, st
     out.assign(s.settings.project_title, 0, cut);
   }
   return true;
+}
+
+void plan_project(Synthor& s, ElementParams& params, int length, ElementOp& op) {
+  // The project title is set while the definition loads, so every value is this one.
+  op.tag = ElementTag::kConst;
+  op.use = kProjectType - 1;
+  work_project(s, params, kValue, length, op.text);
+  op.cut = static_cast<uint16_t>(op.text.size());
 }
 
 }  // namespace synthor

@@ -17,22 +17,28 @@ namespace {
 
 constexpr FieldDataType kTypes[] = {
     {"CHOICE", "Choice List", "CHOICE ; [size] ; name [ [;S [;#]] | [;R [;#]] | [;C] ]",
-     parse_choice, work_choice, standard_request},
+     parse_choice, work_choice, standard_request,
+     plan_choice},
     {"COUNT", "Counter", "COUNT; [size] ; name ; type [; [ S | Z ] [;inc # ] ]", parse_count,
-     work_count, standard_request},
+     work_count, standard_request,
+     plan_count},
     {"COUNTSET", "Counter Set", "COUNTSET; [size] ; name [;INC ]", parse_countset,
-     work_countset, standard_request},
+     work_countset, standard_request,
+     plan_countset},
     {"DATETIME", "Date and Time",
      "DATETIME; format [&format] [&\"text\"] [;action [ &action] ]", parse_datetime,
-     work_datetime, standard_request},
+     work_datetime, standard_request,
+     plan_datetime},
     {"INTEGER", "Integer Number", "INTEGER ; [size] ; start ; end ; type [ ; S | Z ]",
-     parse_integer, work_integer, standard_request},
+     parse_integer, work_integer, standard_request,
+     plan_integer},
     {"PROJECT", "Project Title", "PROJECT [; size ]", parse_project, work_project,
-     standard_request},
+     standard_request, plan_project},
     {"TABLE", "Table List", "TABLE ; [size] ; name [;#]", parse_table, work_table,
-     standard_request},
+     standard_request, plan_table},
     {"TEXT", "Text", "TEXT ; [size] ; TEXT-TYPE; U | L | M [; \"pad text\"]", parse_text,
-     work_text, standard_request},
+     work_text, standard_request,
+     plan_text},
 };
 
 static_assert(std::size(kTypes) == kFieldDataTypes);
@@ -250,6 +256,8 @@ int32_t specification_size(Synthor& s, FieldSpec& spec, int32_t field_size) {
   }
   return total;
 }
+
+void report_failed_value(Synthor& s, int32_t kind) { report_failed_request(s, kTypes[kind - 1]); }
 
 void print_field_data_statistics(Synthor& s) {
   status_title(s, "Field Data Statistics", 2);

@@ -43,6 +43,7 @@ struct FieldDataType {
   ParseFunction parse;
   WorkFunction work;
   RequestFunction request;
+  PlanFunction plan = nullptr;
 };
 
 // The table in its order (CHOICE first).
@@ -67,6 +68,10 @@ void field_data_syntax(Synthor& s, FieldSpec& spec);
 void specification_value(Synthor& s, const FieldSpec& spec, int32_t length, std::string& out);
 // The size of a specification in a field of `field_size`, or -1 after reporting.
 int32_t specification_size(Synthor& s, FieldSpec& spec, int32_t field_size);
+
+// Reports a value request of a type (at a position counted from 1) that failed, as the value
+// of a specification reports it: a syntax error of the type's syntax.
+void report_failed_value(Synthor& s, int32_t kind);
 
 // The "Field Data Statistics" on the status channel.
 void print_field_data_statistics(Synthor& s);

@@ -7,6 +7,7 @@
 #include "core/print.h"
 #include "core/text.h"
 #include "core/tracked_files.h"
+#include "datatypes/element_plan.h"
 #include "datatypes/registry.h"
 #include "language/args.h"
 #include "language/comments.h"
@@ -40,7 +41,8 @@ void next_value(Synthor& s, TABLE_DEF& table) {
     while (read_file(s, file)) {
       if (comment_block(s, file)) continue;
       table.current.assign(file.line_buffer);
-      expand_macros(s, table.current);
+      // Without a reference there is nothing to replace.
+      if (table.current.find('<') != std::string::npos) expand_macros(s, table.current);
       normalise_text(s, table.current, kNormaliseCutComment | kNormaliseRemoveQuotes);
       return;
     }
@@ -98,6 +100,13 @@ bool work_table(Synthor& s, ElementParams& params, int request, int length, std:
     cut_value(out, kMaxElementValue, p.size_given ? p.size : length);
   }
   return true;
+}
+
+void plan_table(Synthor&, ElementParams& params, int length, ElementOp& op) {
+  op.tag = ElementTag::kTable;
+  op.use = kTableType - 1;
+  op.params = &params;
+  op.request_length = length;
 }
 
 }  // namespace synthor

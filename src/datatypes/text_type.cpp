@@ -6,6 +6,7 @@
 
 #include "core/context.h"
 #include "core/text.h"
+#include "datatypes/element_plan.h"
 #include "datatypes/registry.h"
 #include "language/args.h"
 #include "language/run_settings.h"
@@ -20,25 +21,25 @@ constexpr std::string_view kVowels = "aeiou";
 constexpr std::string_view kConsonants = "bcdfghjklmnpqrstvwxz";
 static_assert(kAlpha.size() == 52 && kAlphaNum.size() == 62 && kConsonants.size() == 20);
 
-enum class TextKind : uint8_t { kAlpha, kAlphaNum, kFree, kName, kLiteral, kUnknown };
+enum class TextType : uint8_t { kAlpha, kAlphaNum, kFree, kName, kLiteral, kUnknown };
 
 struct TextParams : ElementParams {
   bool size_given = false;
   int32_t size = 0;
-  TextKind kind = TextKind::kUnknown;
+  TextType kind = TextType::kUnknown;
   std::string literal;  // a quoted text type without its quotes
   char letter_case = 0;
   std::string pad;   // without its quotes; empty when not given
   std::string text;  // the value being made, reused
 };
 
-TextKind text_kind(std::string_view type) {
-  if (!type.empty() && type[0] == '"') return TextKind::kLiteral;
-  if (type == "ALPHA") return TextKind::kAlpha;
-  if (type == "ALPHANUM") return TextKind::kAlphaNum;
-  if (type == "FREE") return TextKind::kFree;
-  if (type == "NAME") return TextKind::kName;
-  return TextKind::kUnknown;
+TextType text_kind(std::string_view type) {
+  if (!type.empty() && type[0] == '"') return TextType::kLiteral;
+  if (type == "ALPHA") return TextType::kAlpha;
+  if (type == "ALPHANUM") return TextType::kAlphaNum;
+  if (type == "FREE") return TextType::kFree;
+  if (type == "NAME") return TextType::kName;
+  return TextType::kUnknown;
 }
 
 // A name of n letters: two draws a letter (vowel or consonant wish, then the letter), never
@@ -79,7 +80,7 @@ std::unique_ptr<ElementParams> parse_text(Synthor& s, std::string_view params) {
   parsed->size = parsed->size_given ? args[0].number : 0;
   // An unknown text type or case letter is answered only after the draws a request makes.
   parsed->kind = text_kind(args[1].text);
-  if (parsed->kind == TextKind::kLiteral) {
+  if (parsed->kind == TextType::kLiteral) {
     parsed->literal = args[1].text;
     normalise_text(s, parsed->literal, kNormaliseRemoveQuotes);
     if (parsed->literal.size() > kMaxElementValue) parsed->literal.resize(kMaxElementValue);
@@ -103,22 +104,22 @@ bool work_text(Synthor& s, ElementParams& params, int request, int length, std::
   std::string& text = p.text;
   text.clear();
   switch (p.kind) {
-    case TextKind::kLiteral:
+    case TextType::kLiteral:
       text = p.literal;
       break;
-    case TextKind::kAlpha:
+    case TextType::kAlpha:
       for (int32_t i = 0; i < n; ++i) text += kAlpha[random_draw(random) % kAlpha.size()];
       break;
-    case TextKind::kAlphaNum:
+    case TextType::kAlphaNum:
       for (int32_t i = 0; i < n; ++i) text += kAlphaNum[random_draw(random) % kAlphaNum.size()];
       break;
-    case TextKind::kFree:
+    case TextType::kFree:
       for (int32_t i = 0; i < n; ++i) text += static_cast<char>(random_between(random, 32, 126));
       break;
-    case TextKind::kName:
+    case TextType::kName:
       make_name(random, n, text);
       break;
-    case TextKind::kUnknown:
+    case TextType::kUnknown:
       return false;
   }
 
@@ -149,6 +150,41 @@ bool work_text(Synthor& s, ElementParams& params, int request, int length, std::
     cut_value(out, kMaxElementValue, width);
   }
   return true;
+}
+
+void plan_text(Synthor&, ElementParams& params, int length, ElementOp& op) {
+  TextParams& p = static_cast<TextParams&>(params);
+  op.tag = ElementTag::kText;
+  op.use = kTextType - 1;
+  int32_t width = p.size_given ? p.size : length;
+  op.width = width;
+  op.cut = static_cast<uint16_t>(width < 0 ? 0 : std::min<int32_t>(kMaxElementValue, width));
+  int32_t quarter = width / 4;
+  op.draws = quarter != width;
+  int32_t lower = std::min(quarter, width);
+  int32_t upper = std::max(quarter, width);
+  op.lower = op.draws ? lower : width;
+  op.span = DrawModulo::of(static_cast<uint32_t>(upper) - static_cast<uint32_t>(lower) + 1u);
+  switch (p.kind) {
+    case TextType::kAlpha:
+      op.kind = TextKind::kAlpha;
+      break;
+    case TextType::kAlphaNum:
+      op.kind = TextKind::kAlphaNum;
+      break;
+    case TextType::kFree:
+      op.kind = TextKind::kFree;
+      break;
+    case TextType::kName:
+      op.kind = TextKind::kName;
+      break;
+    default:  // a literal: the check at load refused unknown types
+      op.kind = TextKind::kLiteral;
+      break;
+  }
+  op.literal = p.literal;
+  op.text = p.pad;
+  op.letter_case = p.letter_case;
 }
 
 }  // namespace synthor

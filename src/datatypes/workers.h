@@ -3,6 +3,9 @@
 // (`parse`, which reports what is wrong and returns nullptr for the answer "e2"), then answers
 // check, value and size requests from the parsed parameters (`work`).
 //
+// `plan` compiles an element for the value requests of a run (see element_plan.h): the
+// operation it fills gives what `work` gives for a value request of that length.
+//
 // `work` gets the request (kCheck, kValue or kSize), the caller's length and a buffer; it
 // returns false for the answer "e2" (after reporting), else true with, for a value request,
 // the value in `out` and, for a size request, the size as decimal text in `out`. A check
@@ -17,16 +20,19 @@
 namespace synthor {
 
 struct Synthor;
+struct ElementOp;
 
 enum FieldRequest : int { kName = 0, kSyntax = 1, kCheck = 2, kStatistics = 3, kValue = 4, kSize = 5 };
 
 using ParseFunction = std::unique_ptr<ElementParams> (*)(Synthor& s, std::string_view params);
 using WorkFunction = bool (*)(Synthor& s, ElementParams& params, int request, int length,
                               std::string& out);
+using PlanFunction = void (*)(Synthor& s, ElementParams& params, int length, ElementOp& op);
 
 #define SYNTHOR_WORKER(type)                                                            \
   std::unique_ptr<ElementParams> parse_##type(Synthor& s, std::string_view params);   \
-  bool work_##type(Synthor& s, ElementParams& params, int request, int length, std::string& out);
+  bool work_##type(Synthor& s, ElementParams& params, int request, int length, std::string& out); \
+  void plan_##type(Synthor& s, ElementParams& params, int length, ElementOp& op);
 
 SYNTHOR_WORKER(choice)
 SYNTHOR_WORKER(count)

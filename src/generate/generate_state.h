@@ -70,11 +70,12 @@ struct SpaceGuard {
 };
 
 struct GenerateState {
+  // Records made by the step-by-step path instead of the compiled plans (for the tests that
+  // compare the two).
+  bool reference_path = false;
   std::vector<DatabaseRun> databases;  // by database position
   std::vector<FieldRun> fields;        // by field position
   uint32_t records_created = 0;
-  // The last value of records_created shown on the console, grouped with commas.
-  std::string progress_text;
   // The COMMA writer's flag: no field of the record has been written yet.
   bool first_field = true;
 

@@ -1,7 +1,5 @@
 #include "generate/generator.h"
 
-#include <charconv>
-
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/file_state.h"
@@ -14,44 +12,13 @@
 #include "generate/keys.h"
 #include "generate/output_files.h"
 #include "generate/output_types.h"
+#include "generate/record_plan.h"
 #include "language/run_settings.h"
 #include "paths/data_path.h"
 #include "schema/schema_state.h"
 
 namespace synthor {
 namespace {
-
-// A console progress line built without a format call, since one is written per record.
-class ProgressLine {
- public:
-  ProgressLine& put(char c) {
-    if (length_ < sizeof text_) text_[length_++] = c;
-    return *this;
-  }
-  // The text right-aligned in `width` columns, as "%*s" writes it.
-  ProgressLine& right(std::string_view text, size_t width) {
-    for (size_t i = text.size(); i < width; ++i) put(' ');
-    for (char c : text) put(c);
-    return *this;
-  }
-  void write(Synthor& s) { s.host.standard_error().write(std::string_view(text_, length_)); }
-
- private:
-  char text_[96];
-  size_t length_ = 0;
-};
-
-// "1,234,567" into `buffer`, as comma_number gives it.
-std::string_view grouped(uint64_t number, char (&buffer)[32]) {
-  char digits[24];
-  size_t count = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
-  size_t out = 0;
-  for (size_t i = 0; i < count; ++i) {
-    if (i > 0 && (count - i) % 3 == 0) buffer[out++] = ',';
-    buffer[out++] = digits[i];
-  }
-  return std::string_view(buffer, out);
-}
 
 DatabaseRun& run_of(Synthor& s, const DB_DEF& db) {
   return s.generate.databases[static_cast<size_t>(db.position)];
@@ -226,37 +193,25 @@ void generate_records(Synthor& s) {
   prepare_key_stores(s);
   s.host.watch_interrupts(true);
   open_outputs(s);
-  char count[32];
+  // Each database compiled to its plan makes the records; the step-by-step path, which the
+  // plans are tested against, makes them where the run asks for it.
+  RecordPlans plans;
+  bool planned = !s.generate.reference_path;
+  if (planned) compile_plans(s, plans);
   int following = static_cast<int>(s.schema.execution_order.size());
   for (const DB_DEF* db : s.schema.execution_order) {
-    --following;
-    char number[8];
-    std::string_view left(number,
-                          static_cast<size_t>(std::to_chars(number, number + 8, following).ptr - number));
-    ProgressLine()
-        .put(s.status.progress_char)
-        .put(' ')
-        .right(s.generate.progress_text, 10)
-        .put(' ')
-        .right("", 10)
-        .put(' ')
-        .right(left, 3)
-        .put(' ')
-        .put('\r')
-        .write(s);
+    show_databases_left(s, --following);
     for (uint32_t i = 0; i < db->generate_count; ++i) {
-      ProgressLine()
-          .put(s.status.progress_char)
-          .put(' ')
-          .right(s.generate.progress_text, 10)
-          .put(' ')
-          .right(grouped(db->generate_count - i, count), 10)
-          .put('\r')
-          .write(s);
-      make_top_record(s, *db);
-      make_child_records(s, db->children);
+      show_records_left(s, db->generate_count - i);
+      if (planned) {
+        make_plan_records(s, plans, *db);
+      } else {
+        make_top_record(s, *db);
+        make_child_records(s, db->children);
+      }
     }
   }
+  if (planned) finish_plans(s, plans);
   for (const auto& db : s.schema.databases) close_output(s, *db);
   s.host.watch_interrupts(false);
   stop_if_interrupted(s);  // one that came after the last record

@@ -46,6 +46,8 @@ class Console {
 class GeneratorTest : public SchemaTest {};
 
 TEST_F(GeneratorTest, TheConsoleShowsTheFilesTheDatabasesLeftAndTheRecordsToGo) {
+  // The console's clock moves a second a reading, so every line shows.
+  host.set_console_step(1);
   ASSERT_EQ(-1, load("@DATABASE, A, A.DAT, COMMA, REPLACE\n"
                      "@FIELD KEY, K, 2, KEYCOUNT\n"
                      "@FIELD DATA, D, 100, 1, \"x\"\n"
@@ -54,6 +56,8 @@ TEST_F(GeneratorTest, TheConsoleShowsTheFilesTheDatabasesLeftAndTheRecordsToGo) 
                      "@FIELD DATA, D, 100, 1, \"y\"\n"
                      "@GENERATE, A, 18\n"
                      "@GENERATE, B, 1\n"));
+  // The console's clock moves a second a reading, so every line shows.
+  host.set_console_step(1);
   Console console(s.status.progress_counter, s.status.progress_char);
   size_t before = host.captured_error().size();
   generate_records(s);

@@ -16,11 +16,6 @@ uint64_t KeyStore::hash(std::string_view key) {
   return code;
 }
 
-std::string_view KeyStore::key(uint32_t entry) const {
-  uint64_t begin = entry == 0 ? 0 : ends_[entry - 1];
-  return std::string_view(texts_).substr(begin, ends_[entry] - begin);
-}
-
 void KeyStore::insert_index(uint32_t entry, uint64_t code) {
   size_t mask = slots_.size() - 1;
   size_t slot = code & mask;

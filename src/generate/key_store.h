@@ -21,7 +21,10 @@ class KeyStore {
   // Whether an entry holds exactly this text (trailing blanks count).
   bool contains(std::string_view key) const;
   // The text of an entry; valid until the next add.
-  std::string_view key(uint32_t entry) const;
+  std::string_view key(uint32_t entry) const {
+    uint64_t begin = entry == 0 ? 0 : ends_[entry - 1];
+    return std::string_view(texts_.data() + begin, ends_[entry] - begin);
+  }
   uint32_t size() const { return static_cast<uint32_t>(ends_.size()); }
   bool empty() const { return ends_.empty(); }
 

@@ -18,8 +18,6 @@
 namespace synthor {
 namespace {
 
-constexpr int kMaxKeyAttempts = 32000;
-
 // A counted key: the counter left-justified in the field's width, filled with blanks or cut
 // on the right. A cut number is smaller than the last key's, which ends the run.
 void counted_key(Synthor& s, const FIELD_DEF& key, DatabaseRun& run, std::string& out) {
@@ -31,12 +29,7 @@ void counted_key(Synthor& s, const FIELD_DEF& key, DatabaseRun& run, std::string
   // The number the key text reads as: the counter, or the digits that the width keeps.
   uint64_t number = run.key_counter;
   for (size_t cut = kept; cut < length; ++cut) number /= 10;
-  if (number <= run.last_key) {
-    add_error(s, "Insufficient SIZE (%d) for KEY COUNT in KEY Field", key.size);
-    add_error(s, "Value Reached: %s", comma_number(run.key_counter).c_str());
-    add_error(s, "     Key Name: %s", key.name.c_str());
-    end_run(s, kLevelRuntime);
-  }
+  if (number <= run.last_key) counted_key_overflow(s, key, run.key_counter);
   out.resize(size);
   std::memcpy(out.data(), digits, kept);
   std::memset(out.data() + kept, ' ', size - kept);
@@ -46,10 +39,7 @@ void counted_key(Synthor& s, const FIELD_DEF& key, DatabaseRun& run, std::string
 
 void random_key(Synthor& s, const FIELD_DEF& key, const KeyStore& keys, std::string& out) {
   for (int attempts = 1;; ) {
-    if (attempts > kMaxKeyAttempts) {
-      add_error(s, "Exceeded UNIQUE KEY re-try count of %d", kMaxKeyAttempts);
-      end_run(s, kLevelRuntime);
-    }
+    if (attempts > kMaxKeyAttempts) key_attempts_exhausted(s);
     specification_value(s, key.data_spec, key.size, out);
     ++attempts;
     if (!key_exists(s, keys, out)) return;
@@ -57,6 +47,18 @@ void random_key(Synthor& s, const FIELD_DEF& key, const KeyStore& keys, std::str
 }
 
 }  // namespace
+
+void counted_key_overflow(Synthor& s, const FIELD_DEF& key, uint32_t counter) {
+  add_error(s, "Insufficient SIZE (%d) for KEY COUNT in KEY Field", key.size);
+  add_error(s, "Value Reached: %s", comma_number(counter).c_str());
+  add_error(s, "     Key Name: %s", key.name.c_str());
+  end_run(s, kLevelRuntime);
+}
+
+void key_attempts_exhausted(Synthor& s) {
+  add_error(s, "Exceeded UNIQUE KEY re-try count of %d", kMaxKeyAttempts);
+  end_run(s, kLevelRuntime);
+}
 
 void prepare_key_stores(Synthor& s) {
   std::vector<DatabaseRun>& runs = s.generate.databases;

@@ -9,8 +9,16 @@ namespace synthor {
 
 struct Synthor;
 struct DB_DEF;
+struct FIELD_DEF;
 struct DatabaseRun;
 class KeyStore;
+
+inline constexpr int kMaxKeyAttempts = 32000;
+
+// The reports that end the run when a counted key no longer fits its field (`counter` is the
+// number that did not fit) and when a random key stays taken after 32000 attempts (level 2).
+[[noreturn]] void counted_key_overflow(Synthor& s, const FIELD_DEF& key, uint32_t counter);
+[[noreturn]] void key_attempts_exhausted(Synthor& s);
 
 // Gives an empty key store to every database whose keys must be kept: random keys (indexed,
 // to keep them unique) and keys that an SF-KEY picks from.

@@ -2,10 +2,6 @@
 
 namespace synthor {
 
-void copy_long(char* to, const char* from, size_t count) { std::memcpy(to, from, count); }
-
-void fill_long(char* to, char c, size_t count) { std::memset(to, c, count); }
-
 OutputBuffer::OutputBuffer(std::unique_ptr<Stream> inner)
     : owned_(std::move(inner)),
       inner_(owned_.get()),

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "generate/byte_copy.h"
+#include "core/byte_copy.h"
 #include "host/host.h"
 
 namespace synthor {

@@ -116,7 +116,7 @@ TEST_F(OutputFilesTest, StreamOwnedElsewhereGetsEachRecordAtOnce) {
   write_output(s, kComma, &console, 0, kBeginFile, "");
   record(kComma, console, 1, 4);
   EXPECT_EQ(host.captured_output(), title_block() + "\"R1\"\n");
-  EXPECT_EQ(console.stream, &host.standard_output());
+  EXPECT_EQ(console.stream, &s.console_output());
 }
 
 // A run that ends early closes its files: the records written before are in them, whole.

@@ -7,6 +7,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/program_title.h"
+#include "core/progress.h"
 #include "core/status_state.h"
 #include "datatypes/registry.h"
 #include "generate/csv_writer.h"
@@ -152,36 +153,6 @@ constexpr int32_t kOutputTypeCount = static_cast<int32_t>(std::size(kOutputTypes
 
 constexpr const char* kSchemaFileEnding = ".SQL";
 
-// "1,234,567" into `out`, which has room for 13 characters; returns the length.
-size_t grouped_number(uint32_t number, char* out) {
-  char digits[10];
-  size_t length = static_cast<size_t>(std::to_chars(digits, digits + 10, number).ptr - digits);
-  size_t at = 0;
-  for (size_t i = 0; i < length; ++i) {
-    if (i > 0 && (length - i) % 3 == 0) out[at++] = ',';
-    out[at++] = digits[i];
-  }
-  return at;
-}
-
-// Counts a record written; every 17th shows the count with "%c %10s\r" on the console.
-void count_record(Synthor& s) {
-  GenerateState& g = s.generate;
-  uint32_t count = ++g.records_created;
-  if (count % 17 != 0) return;
-  char number[13];
-  size_t length = grouped_number(count, number);
-  g.progress_text.assign(number, length);
-  char line[16];
-  line[0] = s.status.progress_char;
-  line[1] = ' ';
-  size_t pad = length < 10 ? 10 - length : 0;
-  std::memset(line + 2, ' ', pad);
-  std::memcpy(line + 2 + pad, number, length);
-  line[2 + pad + length] = '\r';
-  s.host.standard_error().write(std::string_view(line, 3 + pad + length));
-}
-
 }  // namespace
 
 std::span<const OutputType> output_types() { return kOutputTypes; }
@@ -237,7 +208,7 @@ void write_output(Synthor& s, int32_t type, FILE_DEF* output, int32_t width, int
   FieldText field = field_text(width, text);
   field.no_key = no_key;
   kOutputTypes[type].writer(s, output, field, request);
-  if (request == kEndRecord) count_record(s);
+  if (request == kEndRecord) count_written_record(s);
 }
 
 void write_output_record(Synthor& s, int32_t type, FILE_DEF* output,
@@ -253,7 +224,12 @@ void write_output_record(Synthor& s, int32_t type, FILE_DEF* output,
     return;
   }
   kOutputTypes[type].record(s, *output, fields);
-  count_record(s);
+  count_written_record(s);
+}
+
+void count_written_record(Synthor& s) {
+  uint32_t count = ++s.generate.records_created;
+  if (count % 17 == 0) show_record_count(s, count);
 }
 
 void check_output_types(Synthor& s) { check_output_types(s, kOutputTypes); }

@@ -14,6 +14,9 @@ struct DB_DEF;
 struct FILE_DEF;
 class OutputBuffer;
 
+// Positions of the output types in their table.
+enum OutputTypeIndex : int32_t { kCommaOutput = 0, kFixedOutput = 1, kCsvOutput = 2, kSqlOutput = 3 };
+
 enum OutputRequest : int {
   kOutputName = 0,
   kBeginRecord = 1,
@@ -84,6 +87,10 @@ void write_output(Synthor& s, int32_t type, FILE_DEF* output, int32_t width, int
 // begin record, a field request per field and end record through write_output.
 void write_output_record(Synthor& s, int32_t type, FILE_DEF* output,
                          std::span<const OutputField> fields);
+
+// Counts a record written in records_created; every 17th shows the count on the console. The
+// writers call it at the end of every record.
+void count_written_record(Synthor& s);
 
 // The start-up self-check of the output type table: a writer that breaks the request
 // protocol ends the run (level 3).

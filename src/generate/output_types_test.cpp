@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/progress.h"
 #include "core/status_state.h"
 #include "fixture.h"
 #include "generate/generate_state.h"
@@ -283,20 +284,22 @@ TEST_F(OutputTypesTest, WriteOutputChecksInOrder) {
   }
 }
 
+// Every 17th record the count is shown, "%c %10s\r" grouped with commas. The console's clock
+// stands still here, so each count replaces the one before it, and the last is written when
+// the console is next written to.
 TEST_F(OutputTypesTest, EverySeventeenthRecordShowsTheCount) {
   struct Case {
     uint32_t before;  // records created before the file's records
     int records;
     std::string console;
-    std::string progress_text;
   };
   auto line = [](std::string count) { return "\xB2 " + count + "\r"; };  // "%c %10s\r"
   const Case cases[] = {
-      {0, 16, "", ""},
-      {0, 17, line("        17"), "17"},
-      {0, 34, line("        17") + line("        34"), "34"},
-      {1000, 3, line("     1,003"), "1,003"},
-      {1000000009, 1, line("1,000,000,010"), "1,000,000,010"},  // wider than 10: not cut
+      {0, 16, ""},
+      {0, 17, line("        17")},
+      {0, 34, line("        34")},  // the 17 was replaced before it was shown
+      {1000, 3, line("     1,003")},
+      {1000000009, 1, line("1,000,000,010")},  // wider than 10: not cut
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.console);
@@ -307,15 +310,15 @@ TEST_F(OutputTypesTest, EverySeventeenthRecordShowsTheCount) {
     t.generate.records_created = c.before;
     FILE_DEF& file = open_output_file(t, "OUT.DAT");
     write_output(t, kFixed, &file, 0, kBeginFile, "");
+    settle_progress(t);
     size_t from = fresh.captured_error().size();
     for (int i = 0; i < c.records; ++i) {
       write_output(t, kFixed, &file, 0, kBeginRecord, "");
       write_output(t, kFixed, &file, 1, kField, "x");
       write_output(t, kFixed, &file, 0, kEndRecord, "");
     }
-    const std::string& expected = c.console;
-    EXPECT_EQ(fresh.captured_error().substr(from), expected);
-    EXPECT_EQ(t.generate.progress_text, c.progress_text);
+    settle_progress(t);
+    EXPECT_EQ(fresh.captured_error().substr(from), c.console);
     EXPECT_EQ(t.generate.records_created, c.before + static_cast<uint32_t>(c.records));
   }
 }

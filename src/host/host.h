@@ -96,6 +96,9 @@ class Host {
   virtual LocalTime local_time(int64_t calendar_seconds) = 0;
   // A steady clock in seconds for measuring elapsed time.
   virtual double steady_seconds() = 0;
+  // A steady clock in seconds that decides when console progress is shown: read often, so it
+  // is a cheap one; the test host keeps its own, apart from the readings of steady_seconds.
+  virtual double console_seconds() = 0;
 
   // Process.
   virtual std::string program_path() = 0;       // drive-letter form, upper case

@@ -278,6 +278,8 @@ LocalTime PosixHost::local_time(int64_t seconds) {
                    tm.tm_yday + 1,    tm.tm_wday};
 }
 
+double PosixHost::console_seconds() { return coarse_seconds(); }
+
 double PosixHost::steady_seconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();

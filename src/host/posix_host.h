@@ -34,6 +34,7 @@ class PosixHost : public Host {
   int64_t calendar_seconds() override;
   LocalTime local_time(int64_t calendar_seconds) override;
   double steady_seconds() override;
+  double console_seconds() override;
 
   std::string program_path() override { return program_path_; }
   std::string working_directory() override { return working_directory_; }

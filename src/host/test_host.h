@@ -36,6 +36,11 @@ class TestHost : public Host {
   void set_clock(int64_t calendar_seconds) { clock_ = calendar_seconds; }
   // Successive readings of the steady clock; the last one repeats.
   void set_steady_readings(std::vector<double> readings) { steady_ = std::move(readings); }
+  // The clock that decides when console progress is shown: it stands at 0 unless a step is
+  // set, by which each reading moves on. Standing still, it shows every progress line that no
+  // newer one replaces before the next other console output; moving a tenth of a second or
+  // more a reading, it shows every progress line.
+  void set_console_step(double seconds) { console_step_ = seconds; }
   // Free bytes on a drive (4,000,000,000 unless set). They stay as set unless
   // `writes_use_space` is on: then every byte written to a file on the drive takes one.
   void set_free_bytes(char drive, uint64_t bytes) { free_bytes_[drive] = bytes; }
@@ -86,6 +91,11 @@ class TestHost : public Host {
   int64_t calendar_seconds() override { return clock_; }
   LocalTime local_time(int64_t calendar_seconds) override;
   double steady_seconds() override;
+  double console_seconds() override {
+    double now = console_clock_;
+    console_clock_ += console_step_;
+    return now;
+  }
   std::string program_path() override { return program_path_; }
   std::string working_directory() override { return working_directory_; }
   std::optional<std::string> dpath() override { return dpath_; }
@@ -124,6 +134,8 @@ class TestHost : public Host {
   std::optional<std::string> dpath_;
   int64_t clock_ = 1767268800;  // 2026-01-01 12:00:00
   std::vector<double> steady_;
+  double console_clock_ = 0;
+  double console_step_ = 0;
   size_t steady_next_ = 0;
   std::map<char, uint64_t> free_bytes_;
   std::deque<std::string> input_;

@@ -17,6 +17,7 @@
 #include "core/titles.h"
 #include "core/tracked_files.h"
 #include "language/comments.h"
+#include "language/macro_state.h"
 #include "language/macros.h"
 
 namespace synthor {
@@ -125,7 +126,7 @@ bool read_file(Synthor& s, FILE_DEF& file) {
     return false;
   }
   ++file.line_count;
-  set_macro(s, "LINENUMBER", comma_number(file.line_count));
+  s.macros.line_number_due = &file;
   if (s.files.current_input != &file) {
     if (trace_wanted(s, kFileName, kFileOpen)) {
       std::string title = "RESUME File: " + file.name;

@@ -5,6 +5,8 @@
 
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/file_state.h"
+#include "core/format.h"
 #include "core/records.h"
 #include "core/text.h"
 #include "core/tracked_files.h"
@@ -12,7 +14,16 @@
 namespace synthor {
 namespace {
 
+// Gives LINENUMBER the line count of the file read last, if a line was read since.
+void settle_line_number(Synthor& s) {
+  const FILE_DEF* file = s.macros.line_number_due;
+  if (file == nullptr) return;
+  s.macros.line_number_due = nullptr;
+  set_macro(s, "LINENUMBER", comma_number(file->line_count));
+}
+
 MACRO_DEF* find_macro(Synthor& s, const std::string& name) {
+  settle_line_number(s);
   for (MACRO_DEF& macro : s.macros.macros) {
     if (macro.name == name) return &macro;
   }
@@ -52,6 +63,7 @@ const std::string& macro_value(Synthor& s, std::string_view name) {
 
 void remove_macro(Synthor& s, std::string_view name) {
   std::string key = upper_case(name);
+  settle_line_number(s);
   auto& list = s.macros.macros;
   auto it = std::find_if(list.begin(), list.end(),
                          [&](const MACRO_DEF& macro) { return macro.name == key; });

@@ -1,4 +1,4 @@
-#include "generate/byte_copy.h"
+#include "core/byte_copy.h"
 
 #include <gtest/gtest.h>
 

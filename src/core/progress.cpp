@@ -1,0 +1,203 @@
+#include "core/progress.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "core/context.h"
+#include "core/run_state.h"
+#include "core/status_state.h"
+#include "host/cp437.h"
+
+namespace synthor {
+namespace {
+
+constexpr double kShowEvery = 0.1;  // seconds
+constexpr uint32_t kMostLinesUnchecked = 64;
+
+constexpr char kSpinner[6] = {cp437::kMediumShade, cp437::kDarkShade,   cp437::kFullBlock,
+                              cp437::kDarkShade,   cp437::kMediumShade, cp437::kLightShade};
+
+// The length of a number grouped with commas ("1,234,567").
+size_t grouped_length(uint64_t number) {
+  size_t digits = 1;
+  while (number >= 10) {
+    number /= 10;
+    ++digits;
+  }
+  return digits + (digits - 1) / 3;
+}
+
+// A number grouped with commas at `out`; its length.
+size_t put_grouped(uint64_t number, char* out) {
+  char digits[24];
+  size_t count = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+  size_t at = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0 && (count - i) % 3 == 0) out[at++] = ',';
+    out[at++] = digits[i];
+  }
+  return at;
+}
+
+// "%*s" of a text: blanks first, to `width`.
+void put_right(std::string& line, std::string_view text, size_t width) {
+  if (text.size() < width) line.append(width - text.size(), ' ');
+  line.append(text);
+}
+
+std::string_view count_text(const ProgressEntry& entry, char (&buffer)[32]) {
+  if (!entry.counted) return std::string_view();
+  return std::string_view(buffer, put_grouped(entry.count, buffer));
+}
+
+size_t count_width(const ProgressState& p) {
+  return std::max<size_t>(10, p.counted ? grouped_length(p.count) : 0);
+}
+
+void render(const ProgressEntry& entry, std::string& line) {
+  char buffer[32];
+  char number[32];
+  line += entry.spinner;
+  switch (entry.kind) {
+    case ProgressKind::kSpinner:
+      break;
+    case ProgressKind::kCount:
+      line += ' ';
+      put_right(line, count_text(entry, buffer), 10);
+      break;
+    case ProgressKind::kRecords:
+      line += ' ';
+      put_right(line, count_text(entry, buffer), 10);
+      line += ' ';
+      put_right(line, std::string_view(number, put_grouped(entry.number, number)), 10);
+      break;
+    case ProgressKind::kDatabases: {
+      line += ' ';
+      put_right(line, count_text(entry, buffer), 10);
+      line += ' ';
+      put_right(line, "", 10);
+      line += ' ';
+      auto end = std::to_chars(number, number + sizeof number, static_cast<int>(entry.number)).ptr;
+      put_right(line, std::string_view(number, static_cast<size_t>(end - number)), 3);
+      line += ' ';
+      break;
+    }
+    case ProgressKind::kFile:
+      line += ' ';
+      line += entry.text;
+      if (entry.text.size() < 75) line.append(75 - entry.text.size(), ' ');
+      line += ' ';
+      break;
+  }
+  line += '\r';
+}
+
+// Whether a tenth of a second has passed since the lines were last written. The clock is read
+// only at some of the calls, as many as keep a reading about every hundredth of a second.
+bool due(Synthor& s, ProgressState& p) {
+  if (--p.until_check != 0) return false;
+  double now = s.host.console_seconds();
+  double since = now - p.last_check;
+  if (since < 0.005 && p.check_every < kMostLinesUnchecked) {
+    p.check_every *= 2;
+  } else if (since > 0.02 && p.check_every > 1) {
+    p.check_every /= 2;
+  }
+  p.until_check = p.check_every;
+  p.last_check = now;
+  return now - p.last_shown >= kShowEvery;
+}
+
+void keep(Synthor& s, ProgressEntry entry) {
+  ProgressState& p = s.status.progress;
+  // The lines this one covers are left out: the screen ends up the same without them.
+  while (p.size > 0 && p.pending[p.size - 1].width <= entry.width) --p.size;
+  if (p.size == p.pending.size()) settle_progress(s);
+  p.pending[p.size++] = std::move(entry);
+  if (due(s, p)) settle_progress(s);
+}
+
+ProgressEntry counted_entry(const Synthor& s, ProgressKind kind) {
+  ProgressEntry entry;
+  entry.kind = kind;
+  entry.spinner = s.status.progress_char;
+  entry.counted = s.status.progress.counted;
+  entry.count = s.status.progress.count;
+  return entry;
+}
+
+}  // namespace
+
+void show_progress(Synthor& s, bool always) {
+  if (s.test_mode()) return;
+  uint32_t count = ++s.status.progress_counter;
+  if (always || count % 11 == 0) {
+    s.status.progress_char = kSpinner[count % 6];
+    ProgressEntry entry;
+    entry.spinner = s.status.progress_char;
+    entry.width = 1;
+    keep(s, std::move(entry));
+  }
+}
+
+void show_record_count(Synthor& s, uint32_t count) {
+  ProgressState& p = s.status.progress;
+  p.counted = true;
+  p.count = count;
+  ProgressEntry entry = counted_entry(s, ProgressKind::kCount);
+  entry.width = 2 + count_width(p);
+  keep(s, std::move(entry));
+}
+
+void show_records_left(Synthor& s, uint64_t records) {
+  ProgressEntry entry = counted_entry(s, ProgressKind::kRecords);
+  entry.number = records;
+  entry.width = 3 + count_width(s.status.progress) + std::max<size_t>(10, grouped_length(records));
+  keep(s, std::move(entry));
+}
+
+void show_databases_left(Synthor& s, int following) {
+  ProgressEntry entry = counted_entry(s, ProgressKind::kDatabases);
+  entry.number = static_cast<uint64_t>(following);
+  char digits[16];
+  size_t length = static_cast<size_t>(std::to_chars(digits, digits + 16, following).ptr - digits);
+  entry.width = 15 + count_width(s.status.progress) + std::max<size_t>(3, length);
+  keep(s, std::move(entry));
+}
+
+void show_file_progress(Synthor& s, std::string_view name) {
+  ProgressEntry entry;
+  entry.kind = ProgressKind::kFile;
+  entry.spinner = s.status.progress_char;
+  entry.text = name;
+  entry.width = 3 + std::max<size_t>(75, name.size());
+  keep(s, std::move(entry));
+}
+
+void settle_progress(Synthor& s) {
+  ProgressState& p = s.status.progress;
+  if (p.size == 0) return;
+  std::string lines;
+  for (size_t i = 0; i < p.size; ++i) render(p.pending[i], lines);
+  p.size = 0;
+  p.last_shown = p.last_check;
+  s.host.standard_error().write(lines);
+}
+
+void ConsoleGate::write(std::string_view bytes) {
+  settle_progress(s_);
+  inner_.write(bytes);
+}
+
+bool ConsoleGate::close() {
+  settle_progress(s_);
+  return inner_.close();
+}
+
+bool ConsoleGate::flush() {
+  settle_progress(s_);
+  return inner_.flush();
+}
+
+}  // namespace synthor
