@@ -55,7 +55,7 @@ size_t count_width(const ProgressState& p) {
   return std::max<size_t>(10, p.counted ? grouped_length(p.count) : 0);
 }
 
-void render(const ProgressEntry& entry, std::string& line) {
+void render(const ProgressEntry& entry, std::string_view text, std::string& line) {
   char buffer[32];
   char number[32];
   line += entry.spinner;
@@ -85,8 +85,8 @@ void render(const ProgressEntry& entry, std::string& line) {
     }
     case ProgressKind::kFile:
       line += ' ';
-      line += entry.text;
-      if (entry.text.size() < 75) line.append(75 - entry.text.size(), ' ');
+      line += text;
+      if (text.size() < 75) line.append(75 - text.size(), ' ');
       line += ' ';
       break;
   }
@@ -109,12 +109,13 @@ bool due(Synthor& s, ProgressState& p) {
   return now - p.last_shown >= kShowEvery;
 }
 
-void keep(Synthor& s, ProgressEntry entry) {
+void keep(Synthor& s, const ProgressEntry& entry, std::string_view text = {}) {
   ProgressState& p = s.status.progress;
   // The lines this one covers are left out: the screen ends up the same without them.
   while (p.size > 0 && p.pending[p.size - 1].width <= entry.width) --p.size;
   if (p.size == p.pending.size()) settle_progress(s);
-  p.pending[p.size++] = std::move(entry);
+  if (entry.kind == ProgressKind::kFile) p.texts[p.size].assign(text);
+  p.pending[p.size++] = entry;
   if (due(s, p)) settle_progress(s);
 }
 
@@ -137,7 +138,7 @@ void show_progress(Synthor& s, bool always) {
     ProgressEntry entry;
     entry.spinner = s.status.progress_char;
     entry.width = 1;
-    keep(s, std::move(entry));
+    keep(s, entry);
   }
 }
 
@@ -147,14 +148,14 @@ void show_record_count(Synthor& s, uint32_t count) {
   p.count = count;
   ProgressEntry entry = counted_entry(s, ProgressKind::kCount);
   entry.width = 2 + count_width(p);
-  keep(s, std::move(entry));
+  keep(s, entry);
 }
 
 void show_records_left(Synthor& s, uint64_t records) {
   ProgressEntry entry = counted_entry(s, ProgressKind::kRecords);
   entry.number = records;
   entry.width = 3 + count_width(s.status.progress) + std::max<size_t>(10, grouped_length(records));
-  keep(s, std::move(entry));
+  keep(s, entry);
 }
 
 void show_databases_left(Synthor& s, int following) {
@@ -163,23 +164,22 @@ void show_databases_left(Synthor& s, int following) {
   char digits[16];
   size_t length = static_cast<size_t>(std::to_chars(digits, digits + 16, following).ptr - digits);
   entry.width = 15 + count_width(s.status.progress) + std::max<size_t>(3, length);
-  keep(s, std::move(entry));
+  keep(s, entry);
 }
 
 void show_file_progress(Synthor& s, std::string_view name) {
   ProgressEntry entry;
   entry.kind = ProgressKind::kFile;
   entry.spinner = s.status.progress_char;
-  entry.text = name;
   entry.width = 3 + std::max<size_t>(75, name.size());
-  keep(s, std::move(entry));
+  keep(s, entry, name);
 }
 
 void settle_progress(Synthor& s) {
   ProgressState& p = s.status.progress;
   if (p.size == 0) return;
   std::string lines;
-  for (size_t i = 0; i < p.size; ++i) render(p.pending[i], lines);
+  for (size_t i = 0; i < p.size; ++i) render(p.pending[i], p.texts[i], lines);
   p.size = 0;
   p.last_shown = p.last_check;
   s.host.standard_error().write(lines);

@@ -34,12 +34,12 @@ struct ProgressEntry {
   bool counted = false;  // whether a count of records had been shown (else an empty text)
   uint32_t count = 0;
   uint64_t number = 0;   // kRecords: records still to make; kDatabases: databases that follow
-  std::string text;      // kFile
   size_t width = 0;      // the line's width without its carriage return
 };
 
 struct ProgressState {
   std::array<ProgressEntry, 8> pending;  // in order, each wider than the ones after it
+  std::array<std::string, 8> texts;      // the file name of each kFile line kept
   size_t size = 0;
   bool counted = false;  // the count of records shown last
   uint32_t count = 0;

@@ -1,5 +1,7 @@
 #include "core/text.h"
 
+#include <cstring>
+
 #include "core/context.h"
 #include "core/errors.h"
 
@@ -49,7 +51,12 @@ void normalise_text(Synthor& s, std::string& text, int options) {
       continue;
     }
     if (quoted) {
-      text[out++] = c;
+      // The quoted run up to the next quote or backslash stays as it is.
+      size_t run = i + 1;
+      while (run < text.size() && text[run] != '"' && text[run] != '\\') ++run;
+      if (out != i) std::memmove(&text[out], &text[i], run - i);
+      out += run - i;
+      i = run - 1;
       continue;
     }
     if (is_white_space(c)) continue;

@@ -137,7 +137,9 @@ bool read_file(Synthor& s, FILE_DEF& file) {
   }
 
   // A NUL byte is data like any other control character, not the end of the line.
-  size_t end = raw.find_first_of("\n\r\f");
+  size_t end = 0;
+  while (end < raw.size() && raw[end] != '\n' && raw[end] != '\r' && raw[end] != '\f') ++end;
+  if (end == raw.size()) end = std::string::npos;
   if (end == std::string::npos && raw.size() >= kLineReadLimit) {
     show_file_line(s, file.name, file.line_count);
     add_error(s, "Input line too long. Max length %d", static_cast<int>(kLineReadLimit + 1));
