@@ -133,13 +133,15 @@ ProgressEntry counted_entry(const Synthor& s, ProgressKind kind) {
 void show_progress(Synthor& s, bool always) {
   if (s.test_mode()) return;
   uint32_t count = ++s.status.progress_counter;
-  if (always || count % 11 == 0) {
-    s.status.progress_char = kSpinner[count % 6];
-    ProgressEntry entry;
-    entry.spinner = s.status.progress_char;
-    entry.width = 1;
-    keep(s, entry);
-  }
+  if (always || count % 11 == 0) show_spinner_step(s, count);
+}
+
+void show_spinner_step(Synthor& s, uint32_t count) {
+  s.status.progress_char = kSpinner[count % 6];
+  ProgressEntry entry;
+  entry.spinner = s.status.progress_char;
+  entry.width = 1;
+  keep(s, entry);
 }
 
 void show_record_count(Synthor& s, uint32_t count) {

@@ -54,6 +54,8 @@ struct ProgressState {
 
 // One step of the spinner: a forced step always shows, an unforced one every 11th time.
 void show_progress(Synthor& s, bool always);
+// The spinner's step that a counter of `count` steps shows (outside test mode).
+void show_spinner_step(Synthor& s, uint32_t count);
 // The count of records written (every 17th record).
 void show_record_count(Synthor& s, uint32_t count);
 // The records of the current top-level database still to make.

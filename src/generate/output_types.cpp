@@ -227,11 +227,6 @@ void write_output_record(Synthor& s, int32_t type, FILE_DEF* output,
   count_written_record(s);
 }
 
-void count_written_record(Synthor& s) {
-  uint32_t count = ++s.generate.records_created;
-  if (count % 17 == 0) show_record_count(s, count);
-}
-
 void check_output_types(Synthor& s) { check_output_types(s, kOutputTypes); }
 
 void check_output_types(Synthor& s, std::span<const OutputType> table) {

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/byte_copy.h"
 #include "core/context.h"
 #include "core/file_state.h"
 #include "core/status.h"
 #include "datatypes/datatype_state.h"
+#include "datatypes/element_run.h"
 #include "datatypes/registry.h"
 #include "generate/conditions.h"
 #include "generate/generate_state.h"
@@ -14,7 +16,6 @@
 #include "generate/keys.h"
 #include "generate/output_files.h"
 #include "generate/output_types.h"
-#include "core/byte_copy.h"
 #include "generate/writer_support.h"
 #include "host/cp437.h"
 #include "language/run_settings.h"
@@ -288,8 +289,8 @@ class PlanRunner {
 
   uint32_t make_value(DatabasePlan& p, const FieldOp& field) {
     ElementOp* elements = p.elements.data();
-    return run_elements(s_, elements + field.first, elements + field.last, field.limit,
-                        field.buffer);
+    return element_run::run_all(s_, elements + field.first, elements + field.last, field.limit,
+                                field.buffer);
   }
 
   void counted_key(DatabasePlan& p) {
@@ -322,8 +323,8 @@ class PlanRunner {
     ElementOp* elements = p.elements.data();
     for (int attempts = 1;;) {
       if (attempts > kMaxKeyAttempts) key_attempts_exhausted(s_);
-      p.key.length = run_elements(s_, elements + p.key_first, elements + p.key_last, p.key_limit,
-                                  p.scratch.data());
+      p.key.length = element_run::run_all(s_, elements + p.key_first, elements + p.key_last,
+                                          p.key_limit, p.scratch.data());
       ++attempts;
       if (!key_exists(s_, store, p.key.text())) break;
     }
@@ -476,7 +477,7 @@ class PlanRunner {
       random_key(p);
     }
     if (p.run->keys != nullptr) key_data(s_, *p.run, p.key.text());
-    show_progress(s_, false);
+    record_progress_step(s_);
     fill_fields(p);
     write(p);
     ++p.records;
