@@ -1,6 +1,7 @@
 #include "core/progress.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -18,13 +19,35 @@ constexpr uint32_t kMostLinesUnchecked = 64;
 constexpr char kSpinner[6] = {cp437::kMediumShade, cp437::kDarkShade,   cp437::kFullBlock,
                               cp437::kDarkShade,   cp437::kMediumShade, cp437::kLightShade};
 
+// The number of decimal digits of a number, without a division.
+size_t decimal_digits(uint64_t number) {
+  static constexpr uint64_t kPowers[] = {1ull,
+                                         10ull,
+                                         100ull,
+                                         1000ull,
+                                         10000ull,
+                                         100000ull,
+                                         1000000ull,
+                                         10000000ull,
+                                         100000000ull,
+                                         1000000000ull,
+                                         10000000000ull,
+                                         100000000000ull,
+                                         1000000000000ull,
+                                         10000000000000ull,
+                                         100000000000000ull,
+                                         1000000000000000ull,
+                                         10000000000000000ull,
+                                         100000000000000000ull,
+                                         1000000000000000000ull,
+                                         10000000000000000000ull};
+  size_t guess = (static_cast<size_t>(std::bit_width(number | 1)) * 1233) >> 12;
+  return guess + ((number | 1) >= kPowers[guess] ? 1 : 0);
+}
+
 // The length of a number grouped with commas ("1,234,567").
 size_t grouped_length(uint64_t number) {
-  size_t digits = 1;
-  while (number >= 10) {
-    number /= 10;
-    ++digits;
-  }
+  size_t digits = decimal_digits(number);
   return digits + (digits - 1) / 3;
 }
 
