@@ -1,6 +1,7 @@
 #include "generate/record_plan.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "core/byte_copy.h"
@@ -249,27 +250,50 @@ inline std::string_view trimmed(std::string_view text) {
   return text.substr(start, end - start);
 }
 
-// A value as CSV and SQL write it: each byte above 127 as its UTF-8 form, each `quote`
-// doubled when one is given.
-inline char* put_translated(char* at, std::string_view text, char quote) {
-  for (char c : text) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (byte >= 128) {
+// What CSV and SQL must do about a byte: bytes above 127 become their UTF-8 form; a comma,
+// double quote or line end makes a CSV value quoted, and a quote inside a quoted value is
+// doubled.
+enum ByteClass : uint8_t { kPlainByte = 0, kHighByte = 1, kCsvSpecial = 2, kDoubleQuote = 4,
+                           kSingleQuote = 8 };
+
+constexpr std::array<uint8_t, 256> kByteClasses = [] {
+  std::array<uint8_t, 256> classes{};
+  for (int c = 128; c < 256; ++c) classes[c] = kHighByte;
+  for (unsigned char c : {',', '\r', '\n'}) classes[c] = kCsvSpecial;
+  classes['"'] = kCsvSpecial | kDoubleQuote;
+  classes['\''] = kSingleQuote;
+  return classes;
+}();
+
+// A value as CSV and SQL write it: the runs of plain bytes copied as they are, each byte above
+// 127 as its UTF-8 form, and each `quote` byte (kDoubleQuote, kSingleQuote or 0) doubled.
+inline char* put_translated(char* at, std::string_view text, uint8_t quote) {
+  const uint8_t stop = kHighByte | quote;
+  size_t run = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char byte = static_cast<unsigned char>(text[i]);
+    uint8_t kind = kByteClasses[byte] & stop;
+    if (kind == 0) continue;
+    copy_bytes(at, text.data() + run, i - run);
+    at += i - run;
+    run = i + 1;
+    if (kind & kHighByte) {
       std::string_view utf8 = cp437_to_utf8(byte);
-      std::memcpy(at, utf8.data(), utf8.size());
+      copy_bytes(at, utf8.data(), utf8.size());
       at += utf8.size();
-      continue;
+    } else {
+      *at++ = static_cast<char>(byte);
+      *at++ = static_cast<char>(byte);
     }
-    *at++ = c;
-    if (c == quote && quote != 0) *at++ = c;
   }
-  return at;
+  copy_bytes(at, text.data() + run, text.size() - run);
+  return at + (text.size() - run);
 }
 
 inline bool csv_quotes(std::string_view value) {
   if (value.empty() || value.front() == ' ' || value.back() == ' ' || value == "\\.") return true;
   for (char c : value) {
-    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+    if (kByteClasses[static_cast<unsigned char>(c)] & kCsvSpecial) return true;
   }
   return false;
 }
@@ -421,7 +445,7 @@ class PlanRunner {
           std::string_view value = field_text(op);
           if (csv_quotes(value)) {
             *at++ = '"';
-            at = put_translated(at, value, '"');
+            at = put_translated(at, value, kDoubleQuote);
             *at++ = '"';
           } else {
             at = put_translated(at, value, 0);
@@ -444,7 +468,7 @@ class PlanRunner {
             continue;
           }
           *at++ = '\'';
-          at = put_translated(at, field_text(op), '\'');
+          at = put_translated(at, field_text(op), kSingleQuote);
           *at++ = '\'';
         }
         std::memcpy(at, ");\n", 3);
