@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/context.h"
+#include "core/format.h"
 #include "core/run_state.h"
 #include "core/status_state.h"
 #include "host/cp437.h"
@@ -49,18 +50,6 @@ size_t decimal_digits(uint64_t number) {
 size_t grouped_length(uint64_t number) {
   size_t digits = decimal_digits(number);
   return digits + (digits - 1) / 3;
-}
-
-// A number grouped with commas at `out`; its length.
-size_t put_grouped(uint64_t number, char* out) {
-  char digits[24];
-  size_t count = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
-  size_t at = 0;
-  for (size_t i = 0; i < count; ++i) {
-    if (i > 0 && (count - i) % 3 == 0) out[at++] = ',';
-    out[at++] = digits[i];
-  }
-  return at;
 }
 
 // "%*s" of a text: blanks first, to `width`.

@@ -22,7 +22,6 @@ void unbalanced_quotes(Synthor& s) {
   syntax_error(s, "", 0);
 }
 
-bool is_white_space(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 char upper_case(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }

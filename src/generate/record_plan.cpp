@@ -7,6 +7,7 @@
 #include "core/byte_copy.h"
 #include "core/context.h"
 #include "core/file_state.h"
+#include "core/format.h"
 #include "core/status.h"
 #include "datatypes/datatype_state.h"
 #include "datatypes/element_run.h"
@@ -239,17 +240,6 @@ void compile_plans(Synthor& s, RecordPlans& plans) {
 
 namespace {
 
-inline bool is_white(char c) { return c == ' ' || static_cast<unsigned char>(c - 9) < 5; }
-
-// The text without white space at both ends, as the writers that trim write it.
-inline std::string_view trimmed(std::string_view text) {
-  size_t start = 0;
-  size_t end = text.size();
-  while (start < end && is_white(text[start])) ++start;
-  while (end > start && is_white(text[end - 1])) --end;
-  return text.substr(start, end - start);
-}
-
 // What CSV and SQL must do about a byte: bytes above 127 become their UTF-8 form; a comma,
 // double quote or line end makes a CSV value quoted, and a quote inside a quoted value is
 // doubled.
@@ -406,7 +396,7 @@ class PlanRunner {
   static std::string_view field_text(const OutputOp& op) {
     const View& view = *op.view;
     std::string_view text(view.data, std::min(view.length, op.width));
-    return op.trim ? trimmed(text) : text;
+    return op.trim ? trim_view(text) : text;
   }
 
   // The record's line, as the writer of its output type gives it.
