@@ -24,6 +24,13 @@ bool has_white(std::string_view text) {
   return false;
 }
 
+bool plain(std::string_view text) {
+  for (char c : text) {
+    if (c <= ' ' || c > '~' || c == ',' || c == '"' || c == '\'' || c == '\\') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 DrawModulo DrawModulo::of(uint32_t divisor) {
@@ -58,6 +65,25 @@ bool free_of_white_space(const ElementOp& op) {
     case ElementTag::kText:
       return op.kind != TextKind::kFree && !has_white(op.text) &&
              (op.kind != TextKind::kLiteral || !has_white(op.literal));
+    default:
+      return false;
+  }
+}
+
+bool plain_characters(const ElementOp& op) {
+  switch (op.tag) {
+    case ElementTag::kConst:
+      return plain(std::string_view(op.text).substr(0, op.cut));
+    case ElementTag::kInteger:
+      return op.fill != ' ';  // digits and letters
+    case ElementTag::kChoice:
+      for (const VAL_DEF* value : op.choices) {
+        if (!plain(std::string_view(value->text).substr(0, op.cut))) return false;
+      }
+      return true;
+    case ElementTag::kText:
+      return op.kind != TextKind::kFree && plain(op.text) &&
+             (op.kind != TextKind::kLiteral || plain(op.literal));
     default:
       return false;
   }

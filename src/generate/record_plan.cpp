@@ -73,6 +73,14 @@ bool free_of_white(const DatabasePlan& plan, uint32_t first, uint32_t last) {
   return true;
 }
 
+// Whether every value of the elements is plain characters only.
+bool plain_values(const DatabasePlan& plan, uint32_t first, uint32_t last) {
+  for (uint32_t i = first; i < last; ++i) {
+    if (!plain_characters(plan.elements[i])) return false;
+  }
+  return true;
+}
+
 // The plan of one database; its links to other plans are made once all exist.
 std::unique_ptr<DatabasePlan> compile_database(Synthor& s, const DB_DEF& db) {
   auto plan = std::make_unique<DatabasePlan>();
@@ -175,6 +183,7 @@ std::unique_ptr<DatabasePlan> compile_database(Synthor& s, const DB_DEF& db) {
         for (const FieldOp& data : p.fields) {
           if (data.position == static_cast<uint32_t>(field->position)) {
             op.trim = !free_of_white(p, data.first, data.last);
+            op.plain = plain_values(p, data.first, data.last);
           }
         }
         break;
@@ -193,6 +202,7 @@ void read_key(const DatabasePlan& owner, const DatabasePlan& reader, OutputOp& o
   if (owner.counted_key && reader.trims) {
     op.view = &owner.key_digits;
     op.trim = false;
+    op.plain = true;
   } else {
     op.view = &owner.key;
   }
@@ -280,12 +290,25 @@ inline char* put_translated(char* at, std::string_view text, uint8_t quote) {
   return at + (text.size() - run);
 }
 
-inline bool csv_quotes(std::string_view value) {
-  if (value.empty() || value.front() == ' ' || value.back() == ' ' || value == "\\.") return true;
-  for (char c : value) {
-    if (kByteClasses[static_cast<unsigned char>(c)] & kCsvSpecial) return true;
-  }
-  return false;
+// The classes of the bytes a value holds.
+inline uint8_t value_classes(std::string_view text) {
+  uint8_t classes = 0;
+  for (char c : text) classes |= kByteClasses[static_cast<unsigned char>(c)];
+  return classes;
+}
+
+inline bool csv_quotes(std::string_view value, uint8_t classes) {
+  if ((classes & kCsvSpecial) != 0 || value.empty()) return true;
+  return value.front() == ' ' || value.back() == ' ' ||
+         (value.size() == 2 && value[0] == '\\' && value[1] == '.');
+}
+
+// A value as CSV or SQL writes it, its `quote` bytes doubled: copied whole when it holds no
+// byte to change.
+inline char* put_value(char* at, std::string_view value, uint8_t classes, uint8_t quote) {
+  if ((classes & (kHighByte | quote)) != 0) return put_translated(at, value, quote);
+  copy_bytes(at, value.data(), value.size());
+  return at + value.size();
 }
 
 class PlanRunner {
@@ -433,12 +456,18 @@ class PlanRunner {
           first = false;
           if (op.pick && !op.view->has_key) continue;
           std::string_view value = field_text(op);
-          if (csv_quotes(value)) {
+          if (op.plain && !value.empty()) {
+            copy_bytes(at, value.data(), value.size());
+            at += value.size();
+            continue;
+          }
+          uint8_t classes = value_classes(value);
+          if (csv_quotes(value, classes)) {
             *at++ = '"';
-            at = put_translated(at, value, kDoubleQuote);
+            at = put_value(at, value, classes, kDoubleQuote);
             *at++ = '"';
           } else {
-            at = put_translated(at, value, 0);
+            at = put_value(at, value, classes, 0);
           }
         }
         *at++ = '\r';
@@ -457,8 +486,14 @@ class PlanRunner {
             at += 4;
             continue;
           }
+          std::string_view value = field_text(op);
           *at++ = '\'';
-          at = put_translated(at, field_text(op), kSingleQuote);
+          if (op.plain) {
+            copy_bytes(at, value.data(), value.size());
+            at += value.size();
+          } else {
+            at = put_value(at, value, value_classes(value), kSingleQuote);
+          }
           *at++ = '\'';
         }
         std::memcpy(at, ");\n", 3);

@@ -68,6 +68,7 @@ struct OutputOp {
   const View* view = nullptr;
   uint32_t width = 0;     // the field's width, at most 512
   bool trim = true;       // false when no value can hold white space to take away
+  bool plain = false;     // every value is plain characters, which CSV and SQL write as they are
   bool pick = false;      // an SF-KEY, which may carry no key
 };
 
