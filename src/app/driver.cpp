@@ -21,6 +21,7 @@
 #include "generate/generator.h"
 #include "generate/output_types.h"
 #include "generate/run_statistics.h"
+#include "generate/shards.h"
 #include "language/input_files.h"
 #include "language/macros.h"
 #include "language/settings_state.h"
@@ -127,6 +128,7 @@ void program_run(Synthor& s, const std::vector<std::string>& args) {
     add_error_message(s, "Syntax: SYNTHOR [drive][path]parameter-file");
     end_run(s, kLevelLoad);
   }
+  read_shard_settings(s);
   check_field_data_types(s);
   check_output_types(s);
 

@@ -184,6 +184,16 @@ std::unique_ptr<DatabasePlan> compile_database(Synthor& s, const DB_DEF& db) {
   return plan;
 }
 
+// A counted key starts where the database's run says (1, or in a shard the first record of
+// its share or its number k) and steps by the run's step.
+void start_counted_key(DatabasePlan& p) {
+  p.counter = p.run->key_counter;
+  p.step = p.run->key_step;
+  std::string digits = std::to_string(p.counter);
+  p.digit_count = static_cast<uint32_t>(digits.size());
+  copy_bytes(p.digits + sizeof p.digits - p.digit_count, digits.data(), p.digit_count);
+}
+
 }  // namespace
 
 void compile_plans(Synthor& s, RecordPlans& plans) {
@@ -192,6 +202,7 @@ void compile_plans(Synthor& s, RecordPlans& plans) {
   for (auto& plan : plans.plans) {
     DatabaseRun& run = s.generate.databases[static_cast<size_t>(plan->db->position)];
     plan->run = &run;
+    start_counted_key(*plan);
     plan->file = run.output;
     plan->out = &output_buffer(s, *run.output);
     const FIELD_DEF* link = plan->db->pf_field;
@@ -272,12 +283,19 @@ class PlanRunner {
     p.key_length = p.key_size;
     p.key_trimmed = p.digit_count;
     // The next number: its decimal digits step in place.
-    if (++p.counter == 0) {
+    uint32_t next = p.counter + p.step;
+    bool wrapped = next < p.counter;
+    p.counter = next;
+    if (wrapped) {
       p.counter_wrapped = true;
       return;
     }
     char* end = p.digits + sizeof p.digits;
     char* at = end - 1;
+    if (p.step != 1) {
+      add_to_digits(p, p.step);
+      return;
+    }
     while (*at == '9') *at-- = '0';
     if (at < end - p.digit_count) {
       *at = '1';
@@ -287,13 +305,30 @@ class PlanRunner {
     }
   }
 
+  // Adds `amount` to the decimal digits of the counted key, right-aligned in `digits`.
+  static void add_to_digits(DatabasePlan& p, uint32_t amount) {
+    char* at = p.digits + sizeof p.digits - 1;
+    uint32_t carry = amount;
+    for (uint32_t place = 0; carry != 0; ++place, --at) {
+      uint32_t digit = (place < p.digit_count ? static_cast<uint32_t>(*at - '0') : 0) + carry % 10;
+      carry /= 10;
+      if (digit >= 10) {
+        digit -= 10;
+        ++carry;
+      }
+      *at = static_cast<char>('0' + digit);
+      if (place >= p.digit_count) p.digit_count = place + 1;
+    }
+  }
+
   void random_key(DatabasePlan& p) {
     const KeyStore& store = *p.run->keys;
     for (int attempts = 1;;) {
       if (attempts > kMaxKeyAttempts) key_attempts_exhausted(s_);
       p.key_length = make_value(p, p.key_first, p.key_last, p.key_limit, p.scratch.data());
       ++attempts;
-      if (!key_exists(s_, store, p.key())) break;
+      // In a shard, only a key the shard takes counts.
+      if (shard_takes_key(s_.generate.shard, p.key()) && !key_exists(s_, store, p.key())) break;
     }
     p.key_trimmed = 0;  // trimmed when written
   }

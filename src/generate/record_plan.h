@@ -101,6 +101,7 @@ struct DatabasePlan {
   char digits[24] = {};
   uint32_t digit_count = 0;
   uint32_t counter = 1;
+  uint32_t step = 1;  // what the counter steps by
   bool counter_wrapped = false;
   uint32_t key_trimmed = 0;  // a counted key: the length of its digits (0: trim when written)
 
