@@ -1,12 +1,14 @@
 // Whole runs of the built program on the shop example and on generated definitions, timed
 // from outside: records per second, megabytes per second and peak memory of each run, the time
 // per random key at three sizes, and the limit of the machine: the same bytes written by a
-// minimal loop with a large stdio buffer.
+// minimal loop with a large stdio buffer. Then the scaling of SYNTHOR_SHARDS=n on the shop
+// scaled to about 50 million records, beside the limit of n writers.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -74,12 +76,14 @@ std::string random_keys(uint32_t records) {
   return d.str();
 }
 
-// One run of `definition` in `folder`, whose files are in place.
-Result run(const fs::path& folder, const std::string& definition) {
+// One run of `definition` in `folder`, whose files are in place; with `shards`, SYNTHOR_SHARDS
+// set to it.
+Result run(const fs::path& folder, const std::string& definition, const char* shards = nullptr) {
   auto start = std::chrono::steady_clock::now();
   pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(folder.c_str()) != 0) ::_exit(127);
+    if (shards != nullptr) ::setenv("SYNTHOR_SHARDS", shards, 1);
     int out = ::open("summary.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int null = ::open("/dev/null", O_WRONLY);
     ::dup2(out, STDOUT_FILENO);
@@ -143,6 +147,34 @@ double limit_mb_per_second(const fs::path& folder, uint64_t bytes) {
   return static_cast<double>(bytes) / 1e6 / seconds;
 }
 
+// The same number of bytes written by `writers` processes at once, each its share through
+// the loop above: the limit of the machine for that many writers.
+double parallel_limit_mb_per_second(const fs::path& folder, uint64_t bytes, int writers) {
+  fs::create_directories(folder);
+  std::string line(99, 'x');
+  line += '\n';
+  auto start = std::chrono::steady_clock::now();
+  std::vector<pid_t> children;
+  for (int w = 0; w < writers; ++w) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      fs::path name = folder / ("limit-" + std::to_string(w) + ".dat");
+      FILE* file = std::fopen(name.c_str(), "wb");
+      std::vector<char> buffer(1 << 20);
+      std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
+      for (uint64_t written = 0; written < bytes / writers; written += line.size()) {
+        std::fwrite(line.data(), 1, line.size(), file);
+      }
+      ::_exit(std::fclose(file) == 0 ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) ::waitpid(pid, nullptr, 0);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  for (int w = 0; w < writers; ++w) fs::remove(folder / ("limit-" + std::to_string(w) + ".dat"));
+  return static_cast<double>(bytes) / 1e6 / seconds;
+}
+
 // A fresh folder.
 fs::path fresh(const fs::path& folder) {
   fs::remove_all(folder);
@@ -162,6 +194,52 @@ Result best_shop_run(const fs::path& folder, bool fixed, int times) {
   return best;
 }
 
+// The shop scaled to about 50 million records (its customer numbers widened to 8 digits),
+// made by SYNTHOR_SHARDS=n for n = 1, 2, 4, 8 and all cores, each run beside the limit of as
+// many writers writing the same bytes, measured right after it. The machine may be doing
+// other work: each figure is the fastest of `times` runs.
+constexpr uint32_t kBigShopCustomers = 4400000;
+
+void shard_scaling(const fs::path& base, int times) {
+  fs::path folder = base / "shards";
+  auto write_big = [&] {
+    write_shop(fresh(folder), kBigShopCustomers, false);
+    std::string schema = read_text(folder / "schema.def");
+    const std::string key = "@FIELD KEY, CUST_NO, 6, KEYCOUNT";
+    schema.replace(schema.find(key), key.size(), "@FIELD KEY, CUST_NO, 8, KEYCOUNT");
+    std::ofstream(folder / "schema.def", std::ios::binary) << schema;
+  };
+  int cores = static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN));
+  std::vector<int> counts = {1, 2, 4, 8};
+  if (cores > 8) counts.push_back(cores);
+  std::printf("\nSYNTHOR_SHARDS=n on the shop of %u customers (COMMA; fastest of %d runs each)\n",
+              kBigShopCustomers, times);
+  std::printf("%5s %11s %8s %11s %9s %9s %10s %9s %8s\n", "n", "records", "seconds",
+              "records/s", "MB/s", "vs n x 1", "limit MB/s", "of limit", "peak MB");
+  double one = 0;
+  for (int n : counts) {
+    Result best;
+    double limit = 0;
+    for (int i = 0; i < times; ++i) {
+      write_big();
+      std::string shards = std::to_string(n);
+      Result r = run(folder, "shop.def", shards.c_str());
+      fresh(folder);  // the files go before the limit is measured
+      double l = parallel_limit_mb_per_second(folder, r.bytes, n);
+      if (i == 0 || r.seconds < best.seconds) best = r;
+      limit = std::max(limit, l);
+    }
+    double rate = static_cast<double>(best.bytes) / 1e6 / best.seconds;
+    if (n == 1) one = rate;
+    std::printf("%5d %11llu %8.2f %11.0f %9.1f %9.2f %10.1f %8.0f%% %8.1f\n", n,
+                static_cast<unsigned long long>(best.records), best.seconds,
+                static_cast<double>(best.records) / best.seconds, rate, rate / (n * one), limit,
+                100 * rate / limit, best.peak_mb);
+    std::fflush(stdout);
+  }
+  fs::remove_all(folder);
+}
+
 Result keys_run(const fs::path& folder, uint32_t records, int times) {
   Result best;
   for (int i = 0; i < times; ++i) {
@@ -177,6 +255,11 @@ Result keys_run(const fs::path& folder, uint32_t records, int times) {
 int main(int argc, char** argv) {
   // "--write FOLDER" only writes the scaled shop and the largest random key definition there,
   // to run or profile them by hand.
+  // "--shards" only measures the scaling of SYNTHOR_SHARDS.
+  if (argc == 2 && std::string(argv[1]) == "--shards") {
+    shard_scaling(fs::temp_directory_path() / "synthor-runs", 2);
+    return 0;
+  }
   if (argc == 3 && std::string(argv[1]) == "--write") {
     fs::create_directories(argv[2]);
     write_shop(argv[2], kShopCustomers, false);
@@ -203,6 +286,7 @@ int main(int argc, char** argv) {
     print(name, keys);
     std::printf("%-28s %.1f ns per record\n", "", keys.seconds * 1e9 / static_cast<double>(records));
   }
+  shard_scaling(base, 2);
   fs::remove_all(base);
   return 0;
 }
