@@ -1,19 +1,24 @@
-// Whole runs of the built program on the shop example and on generated definitions, timed
-// from outside: records per second, megabytes per second and peak memory of each run, the time
-// per random key at three sizes, and the limit of the machine: the same bytes written by a
-// minimal loop with a large stdio buffer. Then the scaling of SYNTHOR_SHARDS=n on the shop
-// scaled to about 50 million records, beside the limit of n writers.
+// Whole runs of the built program on the shop example and on generated definitions of typical
+// shapes, timed from outside: records per second, megabytes per second and peak memory of
+// each run; the time and memory per random key at five sizes; and two yardsticks measured in
+// the same run: a plain loop that formats six numbers a record with std::to_chars, and the
+// limit of the machine, the same bytes as ready 100-byte lines through a 1 MiB stdio buffer.
+// Then the scaling of SYNTHOR_SHARDS=n on the shop scaled to about 50 million records, beside
+// the limit of as many writers.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,9 +35,10 @@ struct Result {
   double peak_mb = 0;
 };
 
-// The shop example of examples/shop, its customers scaled from 40 to `customers`: about
-// 11.5 records a customer (1 to 5 orders, each with 1 to 4 lines), and 25 products.
-constexpr uint32_t kShopCustomers = 440000;
+// The shop example of examples/shop, its customers scaled from 40: about 11.5 records a
+// customer (1 to 5 orders, each with 1 to 4 lines), and 25 products.
+constexpr uint32_t kShopCustomers = 440000;  // about 5.07 million records
+constexpr uint32_t kShopLikeCustomers = 148000;  // about 1.7 million records
 
 std::string read_text(const fs::path& name) {
   std::ifstream in(name, std::ios::binary);
@@ -41,9 +47,9 @@ std::string read_text(const fs::path& name) {
   return text.str();
 }
 
-// Writes the example's files into `folder`, with the scaled schema; returns the name of the
-// definition file of the output type.
-std::string write_shop(const fs::path& folder, uint32_t customers, bool fixed) {
+// Writes the example's files into `folder`, with the scaled schema and the output type;
+// returns the name of the definition file.
+std::string write_shop(const fs::path& folder, uint32_t customers, const std::string& type) {
   const fs::path examples = fs::path(SYNTHOR_EXAMPLES_DIR) / "shop";
   std::string schema = read_text(examples / "schema.def");
   const std::string generate = "@GENERATE, CUSTOMER, 40";
@@ -57,10 +63,59 @@ std::string write_shop(const fs::path& folder, uint32_t customers, bool fixed) {
   std::ofstream(folder / "schema.def", std::ios::binary) << schema;
   fs::copy_file(examples / "cities.tbl", folder / "cities.tbl",
                 fs::copy_options::overwrite_existing);
-  std::string definition = fixed ? "shop_fixed.def" : "shop.def";
-  fs::copy_file(examples / definition, folder / definition,
-                fs::copy_options::overwrite_existing);
-  return definition;
+  std::ofstream(folder / "run.def", std::ios::binary)
+      << "SYNTHOR VERSION 1.01\n@MACRO, OUTPUT, " << type << "\n@MACRO, EXT, DAT\n"
+      << "@INCLUDE FILE, schema.def\n";
+  return "run.def";
+}
+
+// Twenty INTEGER fields a record.
+std::string integers(uint32_t records) {
+  std::ostringstream d;
+  d << "SYNTHOR VERSION 1.01\n@RANDOMSEED, 5\n@DATABASE, N, N.DAT, COMMA, REPLACE\n"
+       "@FIELD KEY, K, 8, KEYCOUNT\n";
+  for (int i = 1; i <= 20; ++i) {
+    d << "@FIELD DATA, I" << i << ", 100, 6, INTEGER;;" << i << ";" << 1000 * i + 999 << ";N\n";
+  }
+  d << "@GENERATE, N, " << records << "\n";
+  return d.str();
+}
+
+// Six CHOICE and two TABLE fields a record; writes the table file.
+std::string choices_and_tables(const fs::path& folder, uint32_t records) {
+  std::ofstream table(folder / "words.tbl", std::ios::binary);
+  table << "SYNTHOR VERSION 1.01\n@TABLE NAME, WORDS\n@VALUE\n";
+  for (int i = 0; i < 40; ++i) table << "\"Word number " << i << "\"\n";
+  table.close();
+  std::ostringstream d;
+  d << "SYNTHOR VERSION 1.01\n@RANDOMSEED, 6\n@TABLE FILE, words.tbl\n"
+       "@CHOICE, COLOUR, RED; GREEN; BLUE; \"Light Blue\"; YELLOW; BLACK; WHITE\n"
+       "@CHOICE, SIZE, S; M; L; XL\n"
+       "@DATABASE, C, C.DAT, COMMA, REPLACE\n@FIELD KEY, K, 8, KEYCOUNT\n"
+       "@FIELD DATA, C1, 100, 10, CHOICE;;COLOUR;R\n"
+       "@FIELD DATA, C2, 100, 10, CHOICE;;COLOUR;S\n"
+       "@FIELD DATA, C3, 100, 2, CHOICE;;SIZE;R\n"
+       "@FIELD DATA, C4, 100, 2, CHOICE;;SIZE;R;2\n"
+       "@FIELD DATA, C5, 100, 10, CHOICE;;COLOUR;C\n"
+       "@FIELD DATA, C6, 100, 10, CHOICE;;COLOUR;S;3\n"
+       "@FIELD DATA, T1, 100, 14, TABLE;;WORDS\n"
+       "@FIELD DATA, T2, 100, 14, TABLE;;WORDS;2\n"
+       "@GENERATE, C, "
+    << records << "\n";
+  return d.str();
+}
+
+// Random unique keys, then records that pick two of them each.
+std::string picks(uint32_t records) {
+  std::ostringstream d;
+  d << "SYNTHOR VERSION 1.01\n@RANDOMSEED, 7\n"
+       "@DATABASE, A, A.DAT, COMMA, REPLACE\n@FIELD KEY, K, 12, TEXT;12;ALPHANUM;U\n"
+       "@FIELD DATA, D, 100, 1, \"a\"\n"
+       "@DATABASE, B, B.DAT, COMMA, REPLACE\n@FIELD KEY, K, 8, KEYCOUNT\n"
+       "@FIELD SF-KEY, P1, A;K\n@FIELD SF-KEY, P2, A;K\n"
+       "@GENERATE, A, "
+    << records << "\n@GENERATE, B, " << records << "\n";
+  return d.str();
 }
 
 // Unique random keys and one small field.
@@ -76,6 +131,18 @@ std::string random_keys(uint32_t records) {
   return d.str();
 }
 
+bool is_output(const fs::path& path) {
+  std::string extension = path.extension().string();
+  return extension == ".DAT" || extension == ".dat";
+}
+
+// The program to run: the one built with the benchmark, unless SYNTHOR_BENCH_BINARY names
+// another (to measure an older build with the same runs).
+const char* binary() {
+  const char* other = std::getenv("SYNTHOR_BENCH_BINARY");
+  return other != nullptr && *other != '\0' ? other : SYNTHOR_BINARY;
+}
+
 // One run of `definition` in `folder`, whose files are in place; with `shards`, SYNTHOR_SHARDS
 // set to it.
 Result run(const fs::path& folder, const std::string& definition, const char* shards = nullptr) {
@@ -88,7 +155,7 @@ Result run(const fs::path& folder, const std::string& definition, const char* sh
     int null = ::open("/dev/null", O_WRONLY);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(null, STDERR_FILENO);
-    ::execl(SYNTHOR_BINARY, SYNTHOR_BINARY, definition.c_str(), static_cast<char*>(nullptr));
+    ::execl(binary(), binary(), definition.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   int status = 0;
@@ -104,8 +171,7 @@ Result run(const fs::path& folder, const std::string& definition, const char* sh
     std::exit(1);
   }
   for (const auto& entry : fs::directory_iterator(folder)) {
-    std::string extension = entry.path().extension().string();
-    if (extension == ".DAT" || extension == ".FIX") result.bytes += entry.file_size();
+    if (is_output(entry.path())) result.bytes += entry.file_size();
   }
   std::ifstream summary(folder / "summary.txt");
   std::string line;
@@ -120,12 +186,44 @@ Result run(const fs::path& folder, const std::string& definition, const char* sh
   return result;
 }
 
+double mb_per_second(uint64_t bytes, double seconds) {
+  return static_cast<double>(bytes) / 1e6 / seconds;
+}
+
 void print(const char* name, const Result& r) {
   double mb = static_cast<double>(r.bytes) / 1e6;
-  std::printf("%-22s %9llu records %7.1f MB %6.2f s (cpu %5.2f s) %9.0f rec/s %6.1f MB/s"
-              "  peak %5.1f MB\n",
+  std::printf("%-34s %9llu records %7.1f MB %6.2f s (cpu %5.2f s) %9.0f rec/s %7.1f MB/s"
+              "  peak %6.1f MB\n",
               name, static_cast<unsigned long long>(r.records), mb, r.seconds, r.cpu_seconds,
               static_cast<double>(r.records) / r.seconds, mb / r.seconds, r.peak_mb);
+}
+
+// A fresh folder.
+fs::path fresh(const fs::path& folder) {
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+// A definition written into a fresh folder by `write`, run `times` times; the fastest run
+// counts, since the others measured the machine's other work as well.
+Result best_run(const fs::path& folder, const std::function<std::string(const fs::path&)>& write,
+                int times = 3) {
+  Result best;
+  for (int i = 0; i < times; ++i) {
+    std::string definition = write(fresh(folder));
+    Result r = run(folder, definition);
+    if (i == 0 || r.seconds < best.seconds) best = r;
+  }
+  fs::remove_all(folder);
+  return best;
+}
+
+std::function<std::string(const fs::path&)> text_definition(std::string text) {
+  return [text](const fs::path& folder) {
+    std::ofstream(folder / "def.def", std::ios::binary) << text;
+    return std::string("def.def");
+  };
 }
 
 // The same number of bytes as pre-made 100-byte lines through a 1 MiB stdio buffer.
@@ -144,11 +242,44 @@ double limit_mb_per_second(const fs::path& folder, uint64_t bytes) {
   std::fclose(file);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   fs::remove(name);
-  return static_cast<double>(bytes) / 1e6 / seconds;
+  return mb_per_second(bytes, seconds);
 }
 
-// The same number of bytes written by `writers` processes at once, each its share through
-// the loop above: the limit of the machine for that many writers.
+// A hand-written generator as the yardstick of formatting: a linear congruential generator
+// and std::to_chars, six numbers a record in 80-byte lines, through a 1 MiB stdio buffer.
+double to_chars_loop_mb_per_second(const fs::path& folder, uint64_t records) {
+  fs::create_directories(folder);
+  fs::path name = folder / "loop.dat";
+  auto start = std::chrono::steady_clock::now();
+  FILE* file = std::fopen(name.c_str(), "wb");
+  std::vector<char> buffer(1 << 20);
+  std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
+  uint32_t state = 1;
+  uint64_t bytes = 0;
+  char line[96];
+  for (uint64_t record = 1; record <= records; ++record) {
+    char* at = std::to_chars(line, line + 20, record).ptr;
+    for (int field = 0; field < 5; ++field) {
+      state = state * 22695477u + 1u;
+      *at++ = ',';
+      at = std::to_chars(at, at + 12, (state >> 16) & 0x7FFF).ptr;
+    }
+    size_t length = static_cast<size_t>(at - line);
+    std::memset(at, ' ', 79 - length);
+    line[79] = '\n';
+    std::fwrite(line, 1, 80, file);
+    bytes += 80;
+  }
+  std::fclose(file);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  fs::remove(name);
+  return mb_per_second(bytes, seconds);
+}
+
+}  // namespace
+
+// The same number of bytes written by `writers` processes at once, each its share as ready
+// 100-byte lines through a 1 MiB stdio buffer: the limit of the machine for that many writers.
 double parallel_limit_mb_per_second(const fs::path& folder, uint64_t bytes, int writers) {
   fs::create_directories(folder);
   std::string line(99, 'x');
@@ -172,26 +303,7 @@ double parallel_limit_mb_per_second(const fs::path& folder, uint64_t bytes, int 
   for (pid_t pid : children) ::waitpid(pid, nullptr, 0);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   for (int w = 0; w < writers; ++w) fs::remove(folder / ("limit-" + std::to_string(w) + ".dat"));
-  return static_cast<double>(bytes) / 1e6 / seconds;
-}
-
-// A fresh folder.
-fs::path fresh(const fs::path& folder) {
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
-
-// The shop in one output type, run `times` times; the fastest run counts, since the others
-// measured the machine's other work as well.
-Result best_shop_run(const fs::path& folder, bool fixed, int times) {
-  Result best;
-  for (int i = 0; i < times; ++i) {
-    std::string definition = write_shop(fresh(folder), kShopCustomers, fixed);
-    Result r = run(folder, definition);
-    if (i == 0 || r.seconds < best.seconds) best = r;
-  }
-  return best;
+  return mb_per_second(bytes, seconds);
 }
 
 // The shop scaled to about 50 million records (its customer numbers widened to 8 digits),
@@ -203,11 +315,12 @@ constexpr uint32_t kBigShopCustomers = 4400000;
 void shard_scaling(const fs::path& base, int times) {
   fs::path folder = base / "shards";
   auto write_big = [&] {
-    write_shop(fresh(folder), kBigShopCustomers, false);
+    std::string definition = write_shop(fresh(folder), kBigShopCustomers, "COMMA");
     std::string schema = read_text(folder / "schema.def");
     const std::string key = "@FIELD KEY, CUST_NO, 6, KEYCOUNT";
     schema.replace(schema.find(key), key.size(), "@FIELD KEY, CUST_NO, 8, KEYCOUNT");
     std::ofstream(folder / "schema.def", std::ios::binary) << schema;
+    return definition;
   };
   int cores = static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN));
   std::vector<int> counts = {1, 2, 4, 8};
@@ -221,15 +334,15 @@ void shard_scaling(const fs::path& base, int times) {
     Result best;
     double limit = 0;
     for (int i = 0; i < times; ++i) {
-      write_big();
+      std::string definition = write_big();
       std::string shards = std::to_string(n);
-      Result r = run(folder, "shop.def", shards.c_str());
+      Result r = run(folder, definition, shards.c_str());
       fresh(folder);  // the files go before the limit is measured
       double l = parallel_limit_mb_per_second(folder, r.bytes, n);
       if (i == 0 || r.seconds < best.seconds) best = r;
       limit = std::max(limit, l);
     }
-    double rate = static_cast<double>(best.bytes) / 1e6 / best.seconds;
+    double rate = mb_per_second(best.bytes, best.seconds);
     if (n == 1) one = rate;
     std::printf("%5d %11llu %8.2f %11.0f %9.1f %9.2f %10.1f %8.0f%% %8.1f\n", n,
                 static_cast<unsigned long long>(best.records), best.seconds,
@@ -240,51 +353,58 @@ void shard_scaling(const fs::path& base, int times) {
   fs::remove_all(folder);
 }
 
-Result keys_run(const fs::path& folder, uint32_t records, int times) {
-  Result best;
-  for (int i = 0; i < times; ++i) {
-    std::ofstream(fresh(folder) / "keys.def") << random_keys(records);
-    Result r = run(folder, "keys.def");
-    if (i == 0 || r.seconds < best.seconds) best = r;
-  }
-  return best;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  // "--write FOLDER" only writes the scaled shop and the largest random key definition there,
-  // to run or profile them by hand.
   // "--shards" only measures the scaling of SYNTHOR_SHARDS.
   if (argc == 2 && std::string(argv[1]) == "--shards") {
     shard_scaling(fs::temp_directory_path() / "synthor-runs", 2);
     return 0;
   }
+  // "--write FOLDER" only writes the scaled shop and the largest random key definition there,
+  // to run or profile them by hand.
   if (argc == 3 && std::string(argv[1]) == "--write") {
     fs::create_directories(argv[2]);
-    write_shop(argv[2], kShopCustomers, false);
-    write_shop(argv[2], kShopCustomers, true);
+    write_shop(argv[2], kShopCustomers, "COMMA");
     std::ofstream(fs::path(argv[2]) / "keys.def") << random_keys(1000000);
     return 0;
   }
   fs::path base = fs::temp_directory_path() / "synthor-runs";
-  std::printf("Whole runs of %s (each figure the fastest of 3 runs)\n", SYNTHOR_BINARY);
-  Result comma = best_shop_run(base / "shop-comma", false, 3);
-  print("shop, COMMA", comma);
-  Result fixed = best_shop_run(base / "shop-fixed", true, 3);
-  print("shop, FIXEDLENGTH", fixed);
+  std::printf("Whole runs of %s (each figure the fastest of 3 runs)\n", binary());
+  auto shop = [](uint32_t customers, const char* type) {
+    return [customers, type](const fs::path& folder) { return write_shop(folder, customers, type); };
+  };
+  Result comma = best_run(base / "shop", shop(kShopCustomers, "COMMA"));
+  print("shop, 5 M records, COMMA", comma);
+  print("shop, 5 M records, FIXEDLENGTH", best_run(base / "shop", shop(kShopCustomers, "FIXEDLENGTH")));
+  print("shop-like, 1.7 M records, COMMA", best_run(base / "shop", shop(kShopLikeCustomers, "COMMA")));
+  print("shop-like, 1.7 M records, FIXED", best_run(base / "shop", shop(kShopLikeCustomers, "FIXEDLENGTH")));
+  print("shop-like, 1.7 M records, CSV", best_run(base / "shop", shop(kShopLikeCustomers, "CSV")));
+  print("shop-like, 1.7 M records, SQL", best_run(base / "shop", shop(kShopLikeCustomers, "SQL")));
+  print("20 INTEGER fields, 1 M records", best_run(base / "ints", text_definition(integers(1000000))));
+  print("6 CHOICE + 2 TABLE, 1 M records",
+        best_run(base / "choices", [](const fs::path& folder) {
+          std::ofstream(folder / "def.def", std::ios::binary) << choices_and_tables(folder, 1000000);
+          return std::string("def.def");
+        }));
+  print("2 M keys, 2 M records with 2 picks", best_run(base / "picks", text_definition(picks(2000000))));
+
   double limit = limit_mb_per_second(base, comma.bytes);
-  double comma_rate = static_cast<double>(comma.bytes) / 1e6 / comma.seconds;
-  double fixed_rate = static_cast<double>(fixed.bytes) / 1e6 / fixed.seconds;
-  std::printf("limit: 100-byte lines, 1 MiB stdio buffer: %.1f MB/s; COMMA at %.0f%%, "
-              "FIXEDLENGTH at %.0f%% of it\n",
-              limit, 100 * comma_rate / limit, 100 * fixed_rate / limit);
-  for (uint32_t records : {250000u, 500000u, 1000000u}) {
-    Result keys = keys_run(base / "keys", records, 3);
+  double loop = to_chars_loop_mb_per_second(base, comma.records);
+  double rate = mb_per_second(comma.bytes, comma.seconds);
+  std::printf("limit: ready 100-byte lines, 1 MiB stdio buffer: %.1f MB/s\n", limit);
+  std::printf("std::to_chars loop: six numbers a record, 80-byte lines: %.1f MB/s\n", loop);
+  std::printf("shop, COMMA: %.2f of the limit, %.2f of the std::to_chars loop\n", rate / limit,
+              rate / loop);
+
+  // The memory of a key: the peak beyond that of a run of one key.
+  double one_key_mb = best_run(base / "keys", text_definition(random_keys(1)), 1).peak_mb;
+  for (uint32_t records : {250000u, 500000u, 1000000u, 2000000u, 4000000u}) {
+    Result keys = best_run(base / "keys", text_definition(random_keys(records)));
     char name[48];
     std::snprintf(name, sizeof name, "random keys, %u", records);
     print(name, keys);
-    std::printf("%-28s %.1f ns per record\n", "", keys.seconds * 1e9 / static_cast<double>(records));
+    std::printf("%-34s %.1f ns per record, %.1f bytes of memory per key\n", "",
+                keys.seconds * 1e9 / static_cast<double>(records),
+                (keys.peak_mb - one_key_mb) * 1024 * 1024 / static_cast<double>(records));
   }
   shard_scaling(base, 2);
   fs::remove_all(base);

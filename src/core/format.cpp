@@ -1,5 +1,7 @@
 #include "core/format.h"
 
+#include <charconv>
+
 #include "core/print.h"
 #include "core/text.h"
 #include "host/cp437.h"
@@ -65,23 +67,20 @@ std::string repeat_fault(int count) {
   return format("number (%d) greater than MAX_MESSAGE_LEN (%d)", count, kMaxMessageLength);
 }
 
-std::string comma_number(uint64_t number) {
-  std::string digits = std::to_string(number);
-  std::string out;
-  out.reserve(digits.size() + digits.size() / 3);
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
+size_t put_grouped(uint64_t number, char* out) {
+  char digits[24];
+  size_t count = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+  size_t at = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0 && (count - i) % 3 == 0) out[at++] = ',';
+    out[at++] = digits[i];
   }
-  return out;
+  return at;
 }
 
-std::string_view trim_view(std::string_view text) {
-  size_t start = 0;
-  while (start < text.size() && is_white_space(text[start])) ++start;
-  size_t end = text.size();
-  while (end > start && is_white_space(text[end - 1])) --end;
-  return text.substr(start, end - start);
+std::string comma_number(uint64_t number) {
+  char text[kMaxGroupedLength];
+  return std::string(text, put_grouped(number, text));
 }
 
 std::string trim_text(std::string_view text) { return std::string(trim_view(text)); }

@@ -2,10 +2,13 @@
 // The shared report layout for a screen 79 characters wide: framed title blocks, numbers
 // grouped with commas and trimmed texts. These are leaves: they return their result, or the
 // fault of a request they cannot carry out, and leave ending the run to the caller.
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "core/text.h"
 #include "host/host.h"
 
 namespace synthor {
@@ -27,8 +30,31 @@ int draw_title(Stream& stream, std::string_view text, int style, std::string_vie
 std::string repeat_fault(int count);
 // "1,234,567".
 std::string comma_number(uint64_t number);
-// The text without white space (is_white_space) at either end, as a copy or as a view.
+// The same at `out`, which has room for kMaxGroupedLength characters; returns the length.
+inline constexpr size_t kMaxGroupedLength = 26;
+size_t put_grouped(uint64_t number, char* out);
+// The text without white space (is_white_space) at either end, as a view or as a copy. The
+// writers that trim take every field through it, so it is inline; texts that end in runs of
+// blanks (counted keys, filled numbers) lose them a word at a time.
+inline std::string_view trim_view(std::string_view text) {
+  size_t start = 0;
+  while (start < text.size() && is_white_space(text[start])) ++start;
+  size_t end = text.size();
+  while (end - start >= 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + end - 8, 8);
+    uint64_t other = word ^ 0x2020202020202020ull;  // the last character is the highest byte
+    if (other != 0) {
+      int blanks = std::endian::native == std::endian::little ? __builtin_clzll(other)
+                                                               : __builtin_ctzll(other);
+      end -= static_cast<size_t>(blanks) / 8;
+      break;
+    }
+    end -= 8;
+  }
+  while (end > start && is_white_space(text[end - 1])) --end;
+  return text.substr(start, end - start);
+}
 std::string trim_text(std::string_view text);
-std::string_view trim_view(std::string_view text);
 
 }  // namespace synthor

@@ -1,10 +1,12 @@
 #include "core/progress.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 
 #include "core/context.h"
+#include "core/format.h"
 #include "core/run_state.h"
 #include "core/status_state.h"
 #include "host/cp437.h"
@@ -18,26 +20,36 @@ constexpr uint32_t kMostLinesUnchecked = 64;
 constexpr char kSpinner[6] = {cp437::kMediumShade, cp437::kDarkShade,   cp437::kFullBlock,
                               cp437::kDarkShade,   cp437::kMediumShade, cp437::kLightShade};
 
-// The length of a number grouped with commas ("1,234,567").
-size_t grouped_length(uint64_t number) {
-  size_t digits = 1;
-  while (number >= 10) {
-    number /= 10;
-    ++digits;
-  }
-  return digits + (digits - 1) / 3;
+// The number of decimal digits of a number, without a division.
+size_t decimal_digits(uint64_t number) {
+  static constexpr uint64_t kPowers[] = {1ull,
+                                         10ull,
+                                         100ull,
+                                         1000ull,
+                                         10000ull,
+                                         100000ull,
+                                         1000000ull,
+                                         10000000ull,
+                                         100000000ull,
+                                         1000000000ull,
+                                         10000000000ull,
+                                         100000000000ull,
+                                         1000000000000ull,
+                                         10000000000000ull,
+                                         100000000000000ull,
+                                         1000000000000000ull,
+                                         10000000000000000ull,
+                                         100000000000000000ull,
+                                         1000000000000000000ull,
+                                         10000000000000000000ull};
+  size_t guess = (static_cast<size_t>(std::bit_width(number | 1)) * 1233) >> 12;
+  return guess + ((number | 1) >= kPowers[guess] ? 1 : 0);
 }
 
-// A number grouped with commas at `out`; its length.
-size_t put_grouped(uint64_t number, char* out) {
-  char digits[24];
-  size_t count = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
-  size_t at = 0;
-  for (size_t i = 0; i < count; ++i) {
-    if (i > 0 && (count - i) % 3 == 0) out[at++] = ',';
-    out[at++] = digits[i];
-  }
-  return at;
+// The length of a number grouped with commas ("1,234,567").
+size_t grouped_length(uint64_t number) {
+  size_t digits = decimal_digits(number);
+  return digits + (digits - 1) / 3;
 }
 
 // "%*s" of a text: blanks first, to `width`.
@@ -55,7 +67,7 @@ size_t count_width(const ProgressState& p) {
   return std::max<size_t>(10, p.counted ? grouped_length(p.count) : 0);
 }
 
-void render(const ProgressEntry& entry, std::string& line) {
+void render(const ProgressEntry& entry, std::string_view text, std::string& line) {
   char buffer[32];
   char number[32];
   line += entry.spinner;
@@ -85,8 +97,8 @@ void render(const ProgressEntry& entry, std::string& line) {
     }
     case ProgressKind::kFile:
       line += ' ';
-      line += entry.text;
-      if (entry.text.size() < 75) line.append(75 - entry.text.size(), ' ');
+      line += text;
+      if (text.size() < 75) line.append(75 - text.size(), ' ');
       line += ' ';
       break;
   }
@@ -109,12 +121,13 @@ bool due(Synthor& s, ProgressState& p) {
   return now - p.last_shown >= kShowEvery;
 }
 
-void keep(Synthor& s, ProgressEntry entry) {
+void keep(Synthor& s, const ProgressEntry& entry, std::string_view text = {}) {
   ProgressState& p = s.status.progress;
   // The lines this one covers are left out: the screen ends up the same without them.
   while (p.size > 0 && p.pending[p.size - 1].width <= entry.width) --p.size;
   if (p.size == p.pending.size()) settle_progress(s);
-  p.pending[p.size++] = std::move(entry);
+  if (entry.kind == ProgressKind::kFile) p.texts[p.size].assign(text);
+  p.pending[p.size++] = entry;
   if (due(s, p)) settle_progress(s);
 }
 
@@ -132,13 +145,15 @@ ProgressEntry counted_entry(const Synthor& s, ProgressKind kind) {
 void show_progress(Synthor& s, bool always) {
   if (s.test_mode()) return;
   uint32_t count = ++s.status.progress_counter;
-  if (always || count % 11 == 0) {
-    s.status.progress_char = kSpinner[count % 6];
-    ProgressEntry entry;
-    entry.spinner = s.status.progress_char;
-    entry.width = 1;
-    keep(s, std::move(entry));
-  }
+  if (always || count % 11 == 0) show_spinner_step(s, count);
+}
+
+void show_spinner_step(Synthor& s, uint32_t count) {
+  s.status.progress_char = kSpinner[count % 6];
+  ProgressEntry entry;
+  entry.spinner = s.status.progress_char;
+  entry.width = 1;
+  keep(s, entry);
 }
 
 void show_record_count(Synthor& s, uint32_t count) {
@@ -147,14 +162,14 @@ void show_record_count(Synthor& s, uint32_t count) {
   p.count = count;
   ProgressEntry entry = counted_entry(s, ProgressKind::kCount);
   entry.width = 2 + count_width(p);
-  keep(s, std::move(entry));
+  keep(s, entry);
 }
 
 void show_records_left(Synthor& s, uint64_t records) {
   ProgressEntry entry = counted_entry(s, ProgressKind::kRecords);
   entry.number = records;
   entry.width = 3 + count_width(s.status.progress) + std::max<size_t>(10, grouped_length(records));
-  keep(s, std::move(entry));
+  keep(s, entry);
 }
 
 void show_databases_left(Synthor& s, int following) {
@@ -163,23 +178,22 @@ void show_databases_left(Synthor& s, int following) {
   char digits[16];
   size_t length = static_cast<size_t>(std::to_chars(digits, digits + 16, following).ptr - digits);
   entry.width = 15 + count_width(s.status.progress) + std::max<size_t>(3, length);
-  keep(s, std::move(entry));
+  keep(s, entry);
 }
 
 void show_file_progress(Synthor& s, std::string_view name) {
   ProgressEntry entry;
   entry.kind = ProgressKind::kFile;
   entry.spinner = s.status.progress_char;
-  entry.text = name;
   entry.width = 3 + std::max<size_t>(75, name.size());
-  keep(s, std::move(entry));
+  keep(s, entry, name);
 }
 
 void settle_progress(Synthor& s) {
   ProgressState& p = s.status.progress;
   if (p.size == 0) return;
   std::string lines;
-  for (size_t i = 0; i < p.size; ++i) render(p.pending[i], lines);
+  for (size_t i = 0; i < p.size; ++i) render(p.pending[i], p.texts[i], lines);
   p.size = 0;
   p.last_shown = p.last_check;
   s.host.standard_error().write(lines);

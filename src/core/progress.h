@@ -34,12 +34,12 @@ struct ProgressEntry {
   bool counted = false;  // whether a count of records had been shown (else an empty text)
   uint32_t count = 0;
   uint64_t number = 0;   // kRecords: records still to make; kDatabases: databases that follow
-  std::string text;      // kFile
   size_t width = 0;      // the line's width without its carriage return
 };
 
 struct ProgressState {
   std::array<ProgressEntry, 8> pending;  // in order, each wider than the ones after it
+  std::array<std::string, 8> texts;      // the file name of each kFile line kept
   size_t size = 0;
   bool counted = false;  // the count of records shown last
   uint32_t count = 0;
@@ -54,6 +54,8 @@ struct ProgressState {
 
 // One step of the spinner: a forced step always shows, an unforced one every 11th time.
 void show_progress(Synthor& s, bool always);
+// The spinner's step that a counter of `count` steps shows (outside test mode).
+void show_spinner_step(Synthor& s, uint32_t count);
 // The count of records written (every 17th record).
 void show_record_count(Synthor& s, uint32_t count);
 // The records of the current top-level database still to make.

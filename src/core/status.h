@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/context.h"
 #include "core/progress.h"
 #include "core/records.h"
 #include "core/status_state.h"
@@ -31,6 +32,13 @@ inline bool trace_wanted(const Synthor& s, StatusWord word, int32_t level) {
 // text, written whole.
 void result_line_trace(Synthor& s, std::string_view text);
 
+
+// The unforced step of the spinner of each record while records are made (the run mode is
+// RUN then): show_progress(s, false) without a call, every 11th step shown.
+inline void record_progress_step(Synthor& s) {
+  uint32_t count = ++s.status.progress_counter;
+  if (count % 11 == 0) show_spinner_step(s, count);
+}
 
 // @ECHO shows its text on the console (and in the status file); @ECHO PROCESS, HIDE silences
 // it until SHOW.

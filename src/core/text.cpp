@@ -1,5 +1,7 @@
 #include "core/text.h"
 
+#include <cstring>
+
 #include "core/context.h"
 #include "core/errors.h"
 
@@ -20,7 +22,6 @@ void unbalanced_quotes(Synthor& s) {
   syntax_error(s, "", 0);
 }
 
-bool is_white_space(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 char upper_case(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
@@ -49,7 +50,12 @@ void normalise_text(Synthor& s, std::string& text, int options) {
       continue;
     }
     if (quoted) {
-      text[out++] = c;
+      // The quoted run up to the next quote or backslash stays as it is.
+      size_t run = i + 1;
+      while (run < text.size() && text[run] != '"' && text[run] != '\\') ++run;
+      if (out != i) std::memmove(&text[out], &text[i], run - i);
+      out += run - i;
+      i = run - 1;
       continue;
     }
     if (is_white_space(c)) continue;

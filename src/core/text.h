@@ -55,7 +55,8 @@ std::string text_after(std::string_view text, char character);
 // Appends so that the destination holds at most `limit` characters.
 void append_text(std::string& destination, std::string_view text, size_t limit);
 
-bool is_white_space(char c);
+// A blank, a tab, a line end, a vertical tab or a form feed.
+inline bool is_white_space(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 bool is_letter(char c);
 bool is_digit(char c);
 char upper_case(char c);

@@ -43,7 +43,12 @@ void next_value(Synthor& s, TABLE_DEF& table) {
       table.current.assign(file.line_buffer);
       // Without a reference there is nothing to replace.
       if (table.current.find('<') != std::string::npos) expand_macros(s, table.current);
-      normalise_text(s, table.current, kNormaliseCutComment | kNormaliseRemoveQuotes);
+      // The line is normalised already: without a quote or a backslash (and its "@*" cut off
+      // when it was read) this pass would change nothing.
+      if (table.current.find_first_of("\"\\") != std::string::npos ||
+          table.current.find("@*") != std::string::npos) {
+        normalise_text(s, table.current, kNormaliseCutComment | kNormaliseRemoveQuotes);
+      }
       return;
     }
     // Only a file changed since it was loaded can have no value at all.

@@ -8,9 +8,7 @@
 namespace synthor {
 
 std::string_view csv_writer(Synthor& s, FILE_DEF* output, FieldText text, int request) {
-  if (request == kOutputName) return "CSV";
-  if (request < kBeginRecord || request > kEndFile) return "e1";
-  if (output_missing(output)) return "e3";
+  if (const char* answer = writer_answer("CSV", output, request)) return answer;
   OutputBuffer& out = output_buffer(s, *output);
   switch (request) {
     case kBeginRecord:
@@ -19,7 +17,7 @@ std::string_view csv_writer(Synthor& s, FILE_DEF* output, FieldText text, int re
       break;
     case kField: {
       if (++out.fields_written > 1) out.put(',');
-      if (!text.no_key) put_csv_value(out, trimmed_field(text.value));
+      if (!text.no_key) put_csv_value(out, trim_view(text.value));
       break;
     }
     case kEndRecord:

@@ -21,7 +21,7 @@ namespace {
 // A COMMA field: a comma unless it is the record's first, the value without white space at
 // either end between double quotes.
 inline void comma_field(OutputBuffer& out, std::string_view text, bool first) {
-  std::string_view value = trimmed_field(text);
+  std::string_view value = trim_view(text);
   size_t size = value.size() + (first ? 2 : 3);
   if (char* at = out.room(size)) {
     if (!first) *at++ = ',';
@@ -59,12 +59,13 @@ void write_title_block(Synthor& s, FILE_DEF& file, OutputBuffer& out) {
 }
 
 std::string_view comma_writer(Synthor& s, FILE_DEF* output, FieldText text, int request) {
-  if (request == kOutputName) return "COMMA";
-  if (request < kBeginRecord || request > kEndFile) return "e1";
   GenerateState& g = s.generate;
-  if (output_missing(output)) {
-    if (request == kBeginRecord || request == kBeginFile) g.first_field = true;
-    return "e3";
+  if (const char* answer = writer_answer("COMMA", output, request)) {
+    // Without an output a record or file that begins still starts at its first field.
+    if (output_missing(output) && (request == kBeginRecord || request == kBeginFile)) {
+      g.first_field = true;
+    }
+    return answer;
   }
   OutputBuffer& out = output_buffer(s, *output);
   switch (request) {
@@ -92,9 +93,7 @@ std::string_view comma_writer(Synthor& s, FILE_DEF* output, FieldText text, int 
 
 std::string_view fixedlength_writer(Synthor& s, FILE_DEF* output, FieldText text,
                                     int request) {
-  if (request == kOutputName) return "FIXEDLENGTH";
-  if (request < kBeginRecord || request > kEndFile) return "e1";
-  if (output_missing(output)) return "e3";
+  if (const char* answer = writer_answer("FIXEDLENGTH", output, request)) return answer;
   OutputBuffer& out = output_buffer(s, *output);
   switch (request) {
     case kBeginRecord:
@@ -225,15 +224,6 @@ void write_output_record(Synthor& s, int32_t type, FILE_DEF* output,
   }
   kOutputTypes[type].record(s, *output, fields);
   count_written_record(s);
-}
-
-void count_written_record(Synthor& s) {
-  uint32_t count = ++s.generate.records_created;
-  if (count % 17 == 0) {
-    show_record_count(s, count);
-    // A shard's worker: the count that the one progress line of the whole run adds up.
-    if (s.generate.shard.worker) s.generate.shard_workers.workers->set_count(count);
-  }
 }
 
 void check_output_types(Synthor& s) { check_output_types(s, kOutputTypes); }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/context.h"
+#include "core/progress.h"
 #include "generate/generate_state.h"
 
 namespace synthor {
@@ -90,7 +92,14 @@ void write_output_record(Synthor& s, int32_t type, FILE_DEF* output,
 
 // Counts a record written in records_created; every 17th shows the count on the console. The
 // writers call it at the end of every record.
-void count_written_record(Synthor& s);
+inline void count_written_record(Synthor& s) {
+  uint32_t count = ++s.generate.records_created;
+  if (count % 17 == 0) {
+    show_record_count(s, count);
+    // A shard's worker: the count that the one progress line of the whole run adds up.
+    if (s.generate.shard.worker) s.generate.shard_workers.workers->set_count(count);
+  }
+}
 
 // The start-up self-check of the output type table: a writer that breaks the request
 // protocol ends the run (level 3).

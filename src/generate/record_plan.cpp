@@ -1,12 +1,16 @@
 #include "generate/record_plan.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
+#include "core/byte_copy.h"
 #include "core/context.h"
 #include "core/file_state.h"
+#include "core/format.h"
 #include "core/status.h"
 #include "datatypes/datatype_state.h"
+#include "datatypes/element_run.h"
 #include "datatypes/registry.h"
 #include "generate/conditions.h"
 #include "generate/generate_state.h"
@@ -14,7 +18,6 @@
 #include "generate/keys.h"
 #include "generate/output_files.h"
 #include "generate/output_types.h"
-#include "core/byte_copy.h"
 #include "generate/writer_support.h"
 #include "host/cp437.h"
 #include "language/run_settings.h"
@@ -44,14 +47,6 @@ std::pair<uint32_t, uint32_t> compile_spec(Synthor& s, DatabasePlan& plan, const
   return {first, static_cast<uint32_t>(plan.elements.size())};
 }
 
-// A value slot of the scratch area with room for `limit` characters and one element more.
-uint32_t add_slot(DatabasePlan& plan, uint32_t& used, uint32_t limit) {
-  plan.slot_start.push_back(used);
-  plan.slot_length.push_back(0);
-  used += limit + kMaxElementWrite;
-  return static_cast<uint32_t>(plan.slot_start.size() - 1);
-}
-
 // The most bytes a record can take: a field's bytes may each become three (UTF-8, or a
 // doubled quote in CSV and SQL), with its quotes, its separator or a NULL.
 uint32_t record_bytes(const DatabasePlan& plan) {
@@ -70,117 +65,125 @@ std::string insert_prefix(const DB_DEF& db) {
   return text + "\" VALUES (";
 }
 
+// Whether no value of the elements can hold white space for a writer to take away.
+bool free_of_white(const DatabasePlan& plan, uint32_t first, uint32_t last) {
+  for (uint32_t i = first; i < last; ++i) {
+    if (!free_of_white_space(plan.elements[i])) return false;
+  }
+  return true;
+}
+
+// The plan of one database; its links to other plans are made once all exist.
 std::unique_ptr<DatabasePlan> compile_database(Synthor& s, const DB_DEF& db) {
   auto plan = std::make_unique<DatabasePlan>();
-  plan->db = &db;
-  plan->output_type = db.output_type;
+  DatabasePlan& p = *plan;
+  p.db = &db;
+  p.output_type = db.output_type;
+  p.trims = p.output_type != kFixedOutput;
   const FIELD_DEF& key = *db.key_field;
-  plan->counted_key = key.counted;
-  plan->key_size = static_cast<uint32_t>(std::max(key.size, 0));
-  plan->key_position = static_cast<uint32_t>(key.position);
-  plan->key_limit = value_limit(key.size);
+  p.counted_key = key.counted;
+  p.key_size = static_cast<uint32_t>(std::max(key.size, 0));
+  p.key_position = static_cast<uint32_t>(key.position);
+  p.key_limit = value_limit(key.size);
   if (!key.counted) {
-    auto [first, last] = compile_spec(s, *plan, key.data_spec, plan->key_limit);
-    plan->key_first = first;
-    plan->key_last = last;
+    auto [first, last] = compile_spec(s, p, key.data_spec, p.key_limit);
+    p.key_first = first;
+    p.key_last = last;
   }
-  plan->digits[sizeof plan->digits - 1] = '1';  // the first counted key
-  plan->digit_count = 1;
-  uint32_t used = std::max(plan->key_size, plan->key_limit) + kMaxElementWrite;
+  p.digits[sizeof p.digits - 1] = '1';  // the first counted key
+  p.digit_count = 1;
 
-  std::vector<int64_t> slot_of(static_cast<size_t>(s.schema.field_count), -1);
+  // The scratch area: the key, then a value slot for each DATA field.
+  std::vector<uint32_t> slot_start;
+  uint32_t used = std::max(p.key_size, p.key_limit) + kMaxElementWrite;
+  size_t view_count = 0;
+  for (const auto& field : db.fields) {
+    if (field->kind == kDataField || field->kind == kSecondaryKeyField) ++view_count;
+  }
+  p.views.reserve(view_count);  // the views stay where they are: ops point at them
+  std::vector<View*> view_of(static_cast<size_t>(s.schema.field_count), nullptr);
   for (const auto& field : db.fields) {
     FieldOp op;
     op.position = static_cast<uint32_t>(field->position);
     switch (field->kind) {
       case kDataField: {
         op.limit = value_limit(field->size);
-        op.slot = add_slot(*plan, used, op.limit);
-        slot_of[field->position] = op.slot;
-        plan->slot_fields.emplace_back(op.position, op.slot);
-        auto [first, last] = compile_spec(s, *plan, field->data_spec, op.limit);
+        slot_start.push_back(used);
+        used += op.limit + kMaxElementWrite;
+        auto [first, last] = compile_spec(s, p, field->data_spec, op.limit);
         op.first = first;
         op.last = last;
         op.tag = field->has_condition() ? FieldTag::kConditional : FieldTag::kData;
         op.percent = static_cast<uint32_t>(std::max(field->percent, 0));
-        plan->fields.push_back(op);
+        op.view = &p.views.emplace_back();
+        view_of[field->position] = op.view;
+        p.fields.push_back(op);
         break;
       }
       case kSecondaryKeyField:
         op.tag = FieldTag::kPick;
-        op.reference = static_cast<uint32_t>(field->ref_db->position);
-        op.pick = static_cast<uint32_t>(plan->picks.size());
-        plan->picks.emplace_back();
-        plan->fields.push_back(op);
+        op.view = &p.views.emplace_back();
+        view_of[field->position] = op.view;
+        p.fields.push_back(op);
         break;
       case kPrimaryKeyField:
-        plan->has_parent = true;
-        plan->parent_position = static_cast<uint32_t>(field->position);
+        p.parent_position = static_cast<uint32_t>(field->position);
         break;
       default:
         break;
     }
   }
+  p.scratch.assign(used, 0);
+  p.key.data = p.scratch.data();
+  p.key_digits.data = p.scratch.data();
+  size_t slot = 0;
+  for (FieldOp& op : p.fields) {
+    if (op.tag == FieldTag::kPick) continue;
+    op.buffer = p.scratch.data() + slot_start[slot++];
+    op.view->data = op.buffer;
+  }
   // The second pass: the DATA fields with a condition, in definition order.
-  for (uint32_t index = 0; index < plan->fields.size(); ++index) {
-    if (plan->fields[index].tag != FieldTag::kConditional) continue;
+  for (uint32_t index = 0; index < p.fields.size(); ++index) {
+    if (p.fields[index].tag != FieldTag::kConditional) continue;
     const FIELD_DEF* field = nullptr;
     for (const auto& candidate : db.fields) {
-      if (static_cast<uint32_t>(candidate->position) == plan->fields[index].position) {
+      if (static_cast<uint32_t>(candidate->position) == p.fields[index].position) {
         field = candidate.get();
       }
     }
-    ConditionOp condition;
-    condition.field = index;
-    condition.tested = static_cast<uint32_t>(slot_of[field->cond_field->position]);
-    condition.definition = field;
-    plan->conditions.push_back(condition);
+    p.conditions.push_back(ConditionOp{index, view_of[field->cond_field->position], field});
   }
+  // The output: what each field of the output order reads. The keys of other plans are
+  // linked once all exist.
   for (const FIELD_DEF* field : db.output_order) {
     OutputOp op;
     switch (field->kind) {
       case kKeyField:
-        op.source = OutputSource::kKey;
         op.width = output_width(field->size);
         break;
       case kPrimaryKeyField:
-        op.source = OutputSource::kParentKey;
-        op.reference = static_cast<uint32_t>(field->ref_db->position);
         op.width = output_width(field->ref_key->size);
         break;
       case kSecondaryKeyField:
-        op.source = OutputSource::kPicked;
-        op.reference = static_cast<uint32_t>(field->ref_db->position);
+        op.view = view_of[field->position];
         op.width = output_width(field->ref_key->size);
-        for (const FieldOp& pick : plan->fields) {
-          if (pick.tag == FieldTag::kPick && pick.position == static_cast<uint32_t>(field->position)) {
-            op.slot = pick.pick;
-          }
-        }
+        op.pick = true;
         break;
-      default: {
-        op.source = OutputSource::kValue;
-        op.slot = static_cast<uint32_t>(slot_of[field->position]);
+      default:
+        op.view = view_of[field->position];
         op.width = output_width(field->size);
-        for (const FieldOp& data : plan->fields) {
-          if (data.position != static_cast<uint32_t>(field->position)) continue;
-          op.trim = false;
-          for (uint32_t i = data.first; i < data.last; ++i) {
-            if (!free_of_white_space(plan->elements[i])) op.trim = true;
+        for (const FieldOp& data : p.fields) {
+          if (data.position == static_cast<uint32_t>(field->position)) {
+            op.trim = !free_of_white(p, data.first, data.last);
           }
         }
         break;
-      }
     }
-    plan->output.push_back(op);
+    p.output.push_back(op);
   }
-  for (const DB_ORDER_DEF& child : db.children) {
-    plan->children.push_back(static_cast<uint32_t>(child.db->position));
-  }
-  if (plan->output_type == kSqlOutput) plan->insert_prefix = insert_prefix(db);
-  plan->max_record = record_bytes(*plan);
-  plan->spill.resize(plan->max_record);
-  plan->scratch.assign(used, 0);
+  if (p.output_type == kSqlOutput) p.insert_prefix = insert_prefix(db);
+  p.max_record = record_bytes(p);
+  p.spill.resize(p.max_record);
   return plan;
 }
 
@@ -194,62 +197,104 @@ void start_counted_key(DatabasePlan& p) {
   copy_bytes(p.digits + sizeof p.digits - p.digit_count, digits.data(), p.digit_count);
 }
 
+// The key of a plan as a field of an output reads it: a counted key by its digits where the
+// output type trims (nothing is left to trim then), else as made.
+void read_key(const DatabasePlan& owner, const DatabasePlan& reader, OutputOp& op) {
+  if (owner.counted_key && reader.trims) {
+    op.view = &owner.key_digits;
+    op.trim = false;
+  } else {
+    op.view = &owner.key;
+  }
+}
+
 }  // namespace
 
 void compile_plans(Synthor& s, RecordPlans& plans) {
   plans.plans.clear();
   for (const auto& db : s.schema.databases) plans.plans.push_back(compile_database(s, *db));
+  auto plan_of = [&](const DB_DEF* db) { return plans.plans[static_cast<size_t>(db->position)].get(); };
   for (auto& plan : plans.plans) {
-    DatabaseRun& run = s.generate.databases[static_cast<size_t>(plan->db->position)];
-    plan->run = &run;
-    start_counted_key(*plan);
-    plan->file = run.output;
-    plan->out = &output_buffer(s, *run.output);
-    const FIELD_DEF* link = plan->db->pf_field;
-    if (link == nullptr) continue;
-    DatabasePlan& parent = *plans.plans[static_cast<size_t>(link->ref_db->position)];
-    plan->parent = &parent;
-    if (link->cond_trigger == kNoCondition) continue;
-    for (const auto& [position, slot] : parent.slot_fields) {
-      if (position == static_cast<uint32_t>(link->cond_field->position)) plan->group_tested = slot;
+    DatabasePlan& p = *plan;
+    const DB_DEF& db = *p.db;
+    DatabaseRun& run = s.generate.databases[static_cast<size_t>(db.position)];
+    p.run = &run;
+    start_counted_key(p);
+    p.file = run.output;
+    p.out = &output_buffer(s, *run.output);
+    if (db.pf_field != nullptr) p.parent = plan_of(db.pf_field->ref_db);
+    for (const DB_ORDER_DEF& child : db.children) p.children.push_back(plan_of(child.db));
+    size_t field = 0;
+    for (const auto& definition : db.fields) {
+      if (definition->kind == kSecondaryKeyField) {
+        for (FieldOp& op : p.fields) {
+          if (op.position == static_cast<uint32_t>(definition->position)) {
+            op.from = plan_of(definition->ref_db);
+          }
+        }
+      }
+    }
+    for (const FIELD_DEF* definition : db.output_order) {
+      OutputOp& op = p.output[field++];
+      if (definition->kind == kKeyField) read_key(p, p, op);
+      if (definition->kind == kPrimaryKeyField) read_key(*p.parent, p, op);
+    }
+    const FIELD_DEF* link = db.pf_field;
+    if (link == nullptr || link->cond_trigger == kNoCondition) continue;
+    for (const FieldOp& op : p.parent->fields) {
+      if (op.position == static_cast<uint32_t>(link->cond_field->position)) {
+        p.group_tested = op.view;
+      }
     }
   }
 }
 
 namespace {
 
-inline bool is_white(char c) { return c == ' ' || static_cast<unsigned char>(c - 9) < 5; }
+// What CSV and SQL must do about a byte: bytes above 127 become their UTF-8 form; a comma,
+// double quote or line end makes a CSV value quoted, and a quote inside a quoted value is
+// doubled.
+enum ByteClass : uint8_t { kPlainByte = 0, kHighByte = 1, kCsvSpecial = 2, kDoubleQuote = 4,
+                           kSingleQuote = 8 };
 
-// The text without white space at both ends, as the writers that trim write it.
-inline std::string_view trimmed(std::string_view text) {
-  size_t start = 0;
-  size_t end = text.size();
-  while (start < end && is_white(text[start])) ++start;
-  while (end > start && is_white(text[end - 1])) --end;
-  return text.substr(start, end - start);
-}
+constexpr std::array<uint8_t, 256> kByteClasses = [] {
+  std::array<uint8_t, 256> classes{};
+  for (int c = 128; c < 256; ++c) classes[c] = kHighByte;
+  for (unsigned char c : {',', '\r', '\n'}) classes[c] = kCsvSpecial;
+  classes['"'] = kCsvSpecial | kDoubleQuote;
+  classes['\''] = kSingleQuote;
+  return classes;
+}();
 
-// A value as CSV and SQL write it: each byte above 127 as its UTF-8 form, each `quote`
-// doubled when one is given.
-inline char* put_translated(char* at, std::string_view text, char quote) {
-  for (char c : text) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (byte >= 128) {
+// A value as CSV and SQL write it: the runs of plain bytes copied as they are, each byte above
+// 127 as its UTF-8 form, and each `quote` byte (kDoubleQuote, kSingleQuote or 0) doubled.
+inline char* put_translated(char* at, std::string_view text, uint8_t quote) {
+  const uint8_t stop = kHighByte | quote;
+  size_t run = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char byte = static_cast<unsigned char>(text[i]);
+    uint8_t kind = kByteClasses[byte] & stop;
+    if (kind == 0) continue;
+    copy_bytes(at, text.data() + run, i - run);
+    at += i - run;
+    run = i + 1;
+    if (kind & kHighByte) {
       std::string_view utf8 = cp437_to_utf8(byte);
-      std::memcpy(at, utf8.data(), utf8.size());
+      copy_bytes(at, utf8.data(), utf8.size());
       at += utf8.size();
-      continue;
+    } else {
+      *at++ = static_cast<char>(byte);
+      *at++ = static_cast<char>(byte);
     }
-    *at++ = c;
-    if (c == quote && quote != 0) *at++ = c;
   }
-  return at;
+  copy_bytes(at, text.data() + run, text.size() - run);
+  return at + (text.size() - run);
 }
 
 inline bool csv_quotes(std::string_view value) {
   if (value.empty() || value.front() == ' ' || value.back() == ' ' || value == "\\.") return true;
   for (char c : value) {
-    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+    if (kByteClasses[static_cast<unsigned char>(c)] & kCsvSpecial) return true;
   }
   return false;
 }
@@ -265,12 +310,12 @@ class PlanRunner {
   }
 
  private:
-  DatabasePlan& plan(uint32_t position) { return *plans_.plans[position]; }
   RunSettings& random() { return s_.settings; }
 
-  uint32_t make_value(DatabasePlan& p, uint32_t first, uint32_t last, uint32_t limit, char* out) {
+  uint32_t make_value(DatabasePlan& p, const FieldOp& field) {
     ElementOp* elements = p.elements.data();
-    return run_elements(s_, elements + first, elements + last, limit, out);
+    return element_run::run_all(s_, elements + field.first, elements + field.last, field.limit,
+                                field.buffer);
   }
 
   void counted_key(DatabasePlan& p) {
@@ -280,8 +325,8 @@ class PlanRunner {
     char* key = p.scratch.data();
     copy_bytes(key, p.digits + sizeof p.digits - p.digit_count, p.digit_count);
     fill_bytes(key + p.digit_count, ' ', p.key_size - p.digit_count);
-    p.key_length = p.key_size;
-    p.key_trimmed = p.digit_count;
+    p.key.length = p.key_size;
+    p.key_digits.length = p.digit_count;
     // The next number: its decimal digits step in place.
     uint32_t next = p.counter + p.step;
     bool wrapped = next < p.counter;
@@ -323,62 +368,35 @@ class PlanRunner {
 
   void random_key(DatabasePlan& p) {
     const KeyStore& store = *p.run->keys;
+    ElementOp* elements = p.elements.data();
     for (int attempts = 1;;) {
       if (attempts > kMaxKeyAttempts) key_attempts_exhausted(s_);
-      p.key_length = make_value(p, p.key_first, p.key_last, p.key_limit, p.scratch.data());
+      p.key.length = element_run::run_all(s_, elements + p.key_first, elements + p.key_last,
+                                          p.key_limit, p.scratch.data());
       ++attempts;
       // In a shard, only a key the shard takes counts.
-      if (shard_takes_key(s_.generate.shard, p.key()) && !key_exists(s_, store, p.key())) break;
+      std::string_view key = p.key.text();
+      if (shard_takes_key(s_.generate.shard, key) && !key_exists(s_, store, key)) break;
     }
-    p.key_trimmed = 0;  // trimmed when written
+    p.key_digits.length = p.key.length;
   }
 
-  std::string_view picked_key(const DatabasePlan& p, const OutputOp& op) {
-    const PickSlot& pick = p.picks[op.slot];
-    if (!pick.has_key) return std::string_view();
-    return plan(op.reference).run->keys->key(pick.entry);
-  }
-
-  std::string_view output_text(const DatabasePlan& p, const OutputOp& op) {
-    switch (op.source) {
-      case OutputSource::kKey:
-        return p.key();
-      case OutputSource::kParentKey:
-        return p.parent->key();
-      case OutputSource::kPicked:
-        return picked_key(p, op);
-      default:
-        return p.value(op.slot);
-    }
-  }
-
-  // The text of an output field cut to its width and trimmed.
-  std::string_view trimmed_text(const DatabasePlan& p, const OutputOp& op) {
-    // A counted key is its digits.
-    if (op.source == OutputSource::kKey && p.key_trimmed != 0) {
-      return std::string_view(p.scratch.data(), std::min(p.key_trimmed, op.width));
-    }
-    if (op.source == OutputSource::kParentKey && p.parent->key_trimmed != 0) {
-      return std::string_view(p.parent->scratch.data(), std::min(p.parent->key_trimmed, op.width));
-    }
-    std::string_view text = output_text(p, op);
-    if (text.size() > op.width) text = text.substr(0, op.width);
-    return op.trim ? trimmed(text) : text;
-  }
-
-  void pick(DatabasePlan& p, FieldOp& field) {
-    PickSlot& pick = p.picks[field.pick];
-    const KeyStore& store = *plan(field.reference).run->keys;
+  void pick(FieldOp& field) {
+    View& view = *field.view;
+    const KeyStore& store = *field.from->run->keys;
     uint32_t total = store.size();
-    pick.has_key = total != 0;
-    if (!pick.has_key) return;
+    view.has_key = total != 0;
+    view.length = 0;
+    if (!view.has_key) return;
     uint32_t r = static_cast<uint32_t>(random_draw(random()));
     if (r >= total) {
-      if (pick.modulo.divisor != total) pick.modulo = DrawModulo::of(total);
-      r = pick.modulo.apply(r);
+      if (field.modulo.divisor != total) field.modulo = DrawModulo::of(total);
+      r = field.modulo.apply(r);
     }
-    pick.entry = r;
-    if (!store.key(r).empty()) ++field.count;
+    std::string_view key = store.key(r);
+    view.data = key.data();
+    view.length = static_cast<uint32_t>(key.size());
+    field.count += !key.empty();
   }
 
   void fill_fields(DatabasePlan& p) {
@@ -387,51 +405,58 @@ class PlanRunner {
         case FieldTag::kData: {
           uint32_t length = 0;
           if (static_cast<uint32_t>(random_draw(random())) % 100 <= field.percent) {
-            length = make_value(p, field.first, field.last, field.limit, p.slot(field.slot));
+            length = make_value(p, field);
           }
-          p.slot_length[field.slot] = length;
+          field.view->length = length;
           field.count += length != 0;
           break;
         }
         case FieldTag::kConditional:
-          p.slot_length[field.slot] = 0;
+          field.view->length = 0;
           break;
         case FieldTag::kPick:
-          pick(p, field);
+          pick(field);
           break;
       }
     }
     for (const ConditionOp& condition : p.conditions) {
-      if (!test_condition(*condition.definition, p.value(condition.tested))) continue;
+      if (!test_condition(*condition.definition, condition.tested->text())) continue;
       FieldOp& field = p.fields[condition.field];
-      uint32_t length = make_value(p, field.first, field.last, field.limit, p.slot(field.slot));
-      p.slot_length[field.slot] = length;
+      uint32_t length = make_value(p, field);
+      field.view->length = length;
       field.count += length != 0;
     }
+  }
+
+  // The text of an output field cut to its width, and trimmed where the writer trims.
+  static std::string_view field_text(const OutputOp& op) {
+    const View& view = *op.view;
+    std::string_view text(view.data, std::min(view.length, op.width));
+    return op.trim ? trim_view(text) : text;
   }
 
   // The record's line, as the writer of its output type gives it.
   char* render(DatabasePlan& p, char* at) {
     switch (p.output_type) {
       case kCommaOutput: {
-        bool first = true;
+        char* start = at;
         for (const OutputOp& op : p.output) {
-          std::string_view value = trimmed_text(p, op);
-          if (!first) *at++ = ',';
+          std::string_view value = field_text(op);
           *at++ = '"';
           copy_bytes(at, value.data(), value.size());
           at += value.size();
           *at++ = '"';
-          first = false;
+          *at++ = ',';
         }
+        if (at != start) --at;  // no comma after the last field
         *at++ = '\n';
         return at;
       }
       case kFixedOutput:
         for (const OutputOp& op : p.output) {
-          std::string_view text = output_text(p, op);
-          size_t length = std::min<size_t>(text.size(), op.width);
-          copy_bytes(at, text.data(), length);
+          const View& view = *op.view;
+          uint32_t length = std::min(view.length, op.width);
+          copy_bytes(at, view.data, length);
           fill_bytes(at + length, ' ', op.width - length);
           at += op.width;
         }
@@ -442,11 +467,11 @@ class PlanRunner {
         for (const OutputOp& op : p.output) {
           if (!first) *at++ = ',';
           first = false;
-          if (op.source == OutputSource::kPicked && !p.picks[op.slot].has_key) continue;
-          std::string_view value = trimmed_text(p, op);
+          if (op.pick && !op.view->has_key) continue;
+          std::string_view value = field_text(op);
           if (csv_quotes(value)) {
             *at++ = '"';
-            at = put_translated(at, value, '"');
+            at = put_translated(at, value, kDoubleQuote);
             *at++ = '"';
           } else {
             at = put_translated(at, value, 0);
@@ -463,13 +488,13 @@ class PlanRunner {
         for (const OutputOp& op : p.output) {
           if (!first) *at++ = ',';
           first = false;
-          if (op.source == OutputSource::kPicked && !p.picks[op.slot].has_key) {
+          if (op.pick && !op.view->has_key) {
             std::memcpy(at, "NULL", 4);
             at += 4;
             continue;
           }
           *at++ = '\'';
-          at = put_translated(at, trimmed_text(p, op), '\'');
+          at = put_translated(at, field_text(op), kSingleQuote);
           *at++ = '\'';
         }
         std::memcpy(at, ");\n", 3);
@@ -501,22 +526,22 @@ class PlanRunner {
     } else {
       random_key(p);
     }
-    if (p.run->keys != nullptr) key_data(s_, *p.run, p.key());
-    show_progress(s_, false);
+    if (p.run->keys != nullptr) key_data(s_, *p.run, p.key.text());
+    record_progress_step(s_);
     fill_fields(p);
     write(p);
     ++p.records;
-    if (p.parent != nullptr && p.parent->key_length != 0) ++p.parent_count;
+    if (p.parent != nullptr && p.parent->key.length != 0) ++p.parent_count;
   }
 
   // Whether the child database gets a group of records under the parent's record.
-  bool group(DatabasePlan& parent, const DatabasePlan& child) {
+  bool group(const DatabasePlan& child) {
     const FIELD_DEF& link = *child.db->pf_field;
     if (link.cond_trigger == kNoCondition) {
       return static_cast<uint32_t>(random_draw(random())) % 100 <=
              static_cast<uint32_t>(link.percent);
     }
-    return test_condition(link, parent.value(child.group_tested));
+    return test_condition(link, child.group_tested->text());
   }
 
   // The child groups of a record just made, depth first, without recursion.
@@ -537,8 +562,8 @@ class PlanRunner {
         stack.pop_back();
         continue;
       }
-      DatabasePlan& child = plan(frame.parent->children[frame.next_child++]);
-      if (!group(*frame.parent, child)) continue;
+      DatabasePlan& child = *frame.parent->children[frame.next_child++];
+      if (!group(child)) continue;
       const FIELD_DEF& link = *child.db->pf_field;
       frame.left = static_cast<uint32_t>(random_between(random(), link.min, link.max));
       frame.child = &child;

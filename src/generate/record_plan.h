@@ -23,7 +23,17 @@ struct Synthor;
 struct DB_DEF;
 struct FIELD_DEF;
 
-enum class ConditionTest : uint8_t { kData, kNoData, kChoice, kValue };
+// What a field holds in the record being made: its bytes and their number. A value's view
+// points into its database's scratch area, a key's too; a pick's view at the picked key.
+struct View {
+  const char* data = nullptr;
+  uint32_t length = 0;
+  bool has_key = true;  // a pick: false while its database has no key yet
+
+  std::string_view text() const { return std::string_view(data, length); }
+};
+
+struct DatabasePlan;
 
 enum class FieldTag : uint8_t {
   kData,         // a DATA field without a condition: the percentage draw, then its value
@@ -35,47 +45,30 @@ enum class FieldTag : uint8_t {
 struct FieldOp {
   FieldTag tag = FieldTag::kData;
   uint32_t position = 0;   // the field's position in the schema (its statistics)
-  uint32_t slot = 0;       // kData, kConditional: the value's slot
   uint32_t percent = 0;    // kData: a value when the draw mod 100 is at most this
   uint32_t first = 0;      // kData, kConditional: its elements
   uint32_t last = 0;
   uint32_t limit = 0;      // the value's length at most
-  uint32_t reference = 0;  // kPick: the plan of the database picked from
-  uint32_t pick = 0;       // kPick: the pick slot
-  uint64_t count = 0;      // records in which it had a value, until the statistics take them
+  View* view = nullptr;    // what the field holds
+  char* buffer = nullptr;  // kData, kConditional: where its value is made (the view's data)
+  DatabasePlan* from = nullptr;  // kPick: the plan of the database picked from
+  DrawModulo modulo{0, 0};       // kPick: mod the number of keys at the last pick
+  uint64_t count = 0;  // records in which it had a value, until the statistics take them
 };
 
 // A DATA field with a condition, for the second pass in definition order.
 struct ConditionOp {
-  uint32_t field = 0;  // its FieldOp
-  uint32_t tested = 0;  // the slot of the condition field
-  ConditionTest test = ConditionTest::kData;
-  bool skip = false;  // SKIP: a value where the condition does not hold
-  const FIELD_DEF* definition = nullptr;  // kChoice, kValue: the condition's operands
-};
-
-enum class OutputSource : uint8_t {
-  kKey,        // the database's key
-  kParentKey,  // a PF-KEY: the key of the parent's record being made
-  kPicked,     // an SF-KEY: the picked key, or none
-  kValue,      // a DATA field's value
+  uint32_t field = 0;                     // its FieldOp
+  const View* tested = nullptr;           // the condition field's value
+  const FIELD_DEF* definition = nullptr;  // the condition
 };
 
 // A field of the record as its file gets it, in output order.
 struct OutputOp {
-  OutputSource source = OutputSource::kValue;
-  uint32_t slot = 0;       // kValue: the value slot; kPicked: the pick slot
-  uint32_t reference = 0;  // kParentKey, kPicked: the plan of the database referred to
-  uint32_t width = 0;      // the field's width, at most 512
-  bool trim = true;        // false when no value can hold white space to take away
-};
-
-// The state of one pick: the entry picked for the record being made, and the divisor of the
-// last pick (the number of keys, which grows while their database is made).
-struct PickSlot {
-  bool has_key = false;
-  uint32_t entry = 0;
-  DrawModulo modulo{0, 0};
+  const View* view = nullptr;
+  uint32_t width = 0;     // the field's width, at most 512
+  bool trim = true;       // false when no value can hold white space to take away
+  bool pick = false;      // an SF-KEY, which may carry no key
 };
 
 struct DatabaseRun;
@@ -89,6 +82,7 @@ struct DatabasePlan {
   OutputBuffer* out = nullptr;      // and that output's buffer
   DatabasePlan* parent = nullptr;   // the plan of the database a PF-KEY names
   int32_t output_type = 0;
+  bool trims = false;               // the output type strips blanks at both ends
   std::string insert_prefix;        // SQL: "INSERT INTO "NAME" VALUES ("
 
   // The key: counted, its next number's decimal digits right-aligned in `digits` (stepped in
@@ -103,7 +97,8 @@ struct DatabasePlan {
   uint32_t counter = 1;
   uint32_t step = 1;  // what the counter steps by
   bool counter_wrapped = false;
-  uint32_t key_trimmed = 0;  // a counted key: the length of its digits (0: trim when written)
+  View key;         // the key as made (a counted key filled with blanks to its size)
+  View key_digits;  // a counted key's digits alone, as the writers that trim write it
 
   std::vector<ElementOp> elements;
   std::vector<FieldOp> fields;
@@ -111,28 +106,17 @@ struct DatabasePlan {
   std::vector<OutputOp> output;
   uint32_t key_position = 0;     // the KEY field's position, for its statistics
   uint32_t parent_position = 0;  // the PF-KEY field's position, if any
-  bool has_parent = false;
-  uint64_t records = 0;       // records made, until the statistics take them
-  uint64_t parent_count = 0;  // records whose PF-KEY carried a key
-  uint32_t group_tested = 0;       // a PF-KEY with a condition: the tested slot of the parent
-  std::vector<uint32_t> children;  // the plans of the child databases, in child-list order
-  uint32_t max_record = 0;         // the most bytes a record can take in its file
-  std::vector<char> spill;         // a record that does not fit the rest of the file's block
+  uint64_t records = 0;          // records made, until the statistics take them
+  uint64_t parent_count = 0;     // records whose PF-KEY carried a key
+  const View* group_tested = nullptr;  // a PF-KEY with a condition: the parent's value tested
+  std::vector<DatabasePlan*> children;  // the plans of the child databases, in child order
+  uint32_t max_record = 0;              // the most bytes a record can take in its file
+  std::vector<char> spill;  // a record that does not fit the rest of the file's block
 
-  // The scratch area: the key, then each value slot, each with room for its largest value
-  // and one element more.
+  // The scratch area: the key, then each value, each with room for its largest value and one
+  // element more; the views of the values and picks.
   std::vector<char> scratch;
-  std::vector<uint32_t> slot_start;
-  std::vector<uint32_t> slot_length;
-  std::vector<PickSlot> picks;
-  std::vector<std::pair<uint32_t, uint32_t>> slot_fields;  // (field position, slot)
-  uint32_t key_length = 0;
-
-  char* slot(uint32_t index) { return scratch.data() + slot_start[index]; }
-  std::string_view value(uint32_t index) const {
-    return std::string_view(scratch.data() + slot_start[index], slot_length[index]);
-  }
-  std::string_view key() const { return std::string_view(scratch.data(), key_length); }
+  std::vector<View> views;
 };
 
 // Where the walk of the child groups stands in one database.

@@ -85,9 +85,7 @@ uint32_t put_create_table(const Synthor& s, OutputBuffer& out, const DB_DEF& db)
 }
 
 std::string_view sql_writer(Synthor& s, FILE_DEF* output, FieldText text, int request) {
-  if (request == kOutputName) return "SQL";
-  if (request < kBeginRecord || request > kEndFile) return "e1";
-  if (output_missing(output)) return "e3";
+  if (const char* answer = writer_answer("SQL", output, request)) return answer;
   OutputBuffer& out = output_buffer(s, *output);
   switch (request) {
     case kBeginRecord: {
@@ -103,7 +101,7 @@ std::string_view sql_writer(Synthor& s, FILE_DEF* output, FieldText text, int re
       if (text.no_key) {
         out.append("NULL");
       } else {
-        put_sql_literal(out, trimmed_field(text.value));
+        put_sql_literal(out, trim_view(text.value));
       }
       break;
     }

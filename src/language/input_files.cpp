@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -137,7 +138,16 @@ bool read_file(Synthor& s, FILE_DEF& file) {
   }
 
   // A NUL byte is data like any other control character, not the end of the line.
-  size_t end = raw.find_first_of("\n\r\f");
+  // The line ends at its first line feed, carriage return or form feed. A line read ends
+  // with its line feed, if it has one; the others are rare, so they are looked for apart.
+  size_t end = raw.size();
+  if (end > 0 && raw[end - 1] == '\n') --end;
+  for (char stop : {'\r', '\f'}) {
+    if (const void* at = std::memchr(raw.data(), stop, end)) {
+      end = static_cast<size_t>(static_cast<const char*>(at) - raw.data());
+    }
+  }
+  if (end == raw.size()) end = std::string::npos;
   if (end == std::string::npos && raw.size() >= kLineReadLimit) {
     show_file_line(s, file.name, file.line_count);
     add_error(s, "Input line too long. Max length %d", static_cast<int>(kLineReadLimit + 1));

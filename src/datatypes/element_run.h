@@ -1,0 +1,258 @@
+#pragma once
+// The running of compiled elements (element_plan.h), inline so that the record path of a
+// plan makes a value without a call per element. Only element_plan.cpp and the record plans
+// include it.
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "core/byte_copy.h"
+#include "core/context.h"
+#include "core/values.h"
+#include "datatypes/element_plan.h"
+#include "datatypes/registry.h"
+#include "datatypes/workers.h"
+#include "language/run_settings.h"
+#include "language/settings_state.h"
+#include "lists/list_state.h"
+
+namespace synthor::element_run {
+
+inline constexpr std::string_view kAlpha = "AaBbCcDdEeFfGgHhIiJjKkLlMmNnOoPpQqRrSsTtUuVvWwXxYyZz";
+inline constexpr std::string_view kAlphaNum =
+    "1AaBbC2cDdEe3FfGgH4hIiJj5KkLlM6mNnOo7PpQqR8rSsTt9UuVvW0wXxYyZz";
+inline constexpr std::string_view kVowels = "aeiou";
+inline constexpr std::string_view kConsonants = "bcdfghjklmnpqrstvwxz";
+
+inline uint32_t draw(RunSettings& random) { return static_cast<uint32_t>(random_draw(random)); }
+
+// The digits of a value in a base, written backwards to end at `end`; their count.
+template <uint32_t Base>
+inline uint32_t put_digits(uint32_t rest, const char* digits, char* end) {
+  char* at = end;
+  do {
+    *--at = digits[rest % Base];
+    rest /= Base;
+  } while (rest != 0);
+  return static_cast<uint32_t>(end - at);
+}
+
+// Decimal digits two at a time.
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+inline uint32_t put_decimal(uint32_t rest, char* end) {
+  char* at = end;
+  while (rest >= 100) {
+    uint32_t pair = rest % 100;
+    rest /= 100;
+    at -= 2;
+    std::memcpy(at, kDigitPairs + 2 * pair, 2);
+  }
+  if (rest >= 10) {
+    at -= 2;
+    std::memcpy(at, kDigitPairs + 2 * rest, 2);
+  } else {
+    *--at = static_cast<char>('0' + rest);
+  }
+  return static_cast<uint32_t>(end - at);
+}
+
+inline uint32_t run_integer(RunSettings& random, const ElementOp& op, char* out) {
+  uint32_t value = static_cast<uint32_t>(op.lower);
+  if (op.draws) value += op.span.apply(draw(random));
+  uint32_t rest = static_cast<int32_t>(value) < 0 ? 0 : value;
+  char digits[40];
+  char* end = digits + sizeof digits;
+  uint32_t count = 0;
+  switch (op.base) {
+    case 10:
+      count = put_decimal(rest, end);
+      break;
+    case 16:
+      count = put_digits<16>(rest, op.digits, end);
+      break;
+    case 8:
+      count = put_digits<8>(rest, op.digits, end);
+      break;
+    case 2:
+      count = put_digits<2>(rest, op.digits, end);
+      break;
+    default:
+      count = put_digits<26>(rest, op.digits, end);
+      break;
+  }
+  uint32_t pad = op.fill != 0 && op.fill_width > static_cast<int32_t>(count)
+                     ? static_cast<uint32_t>(op.fill_width) - count
+                     : 0;
+  uint32_t length = std::min<uint32_t>(pad + count, op.cut);
+  uint32_t filled = std::min(pad, length);
+  fill_bytes(out, op.fill, filled);
+  copy_bytes(out + filled, end - count, length - filled);
+  return length;
+}
+
+inline size_t next_position(size_t at, size_t count) { return at + 1 < count ? at + 1 : 0; }
+
+inline uint32_t run_choice(RunSettings& random, const ElementOp& op, char* out) {
+  CHOICE_DEF& list = *op.list;
+  size_t count = op.choices.size();
+  size_t current = static_cast<size_t>(list.current);
+  size_t chosen = current;
+  switch (op.step) {
+    case ChoiceStep::kSequence:
+      if (list.repeat >= op.limit) {
+        list.repeat = 0;
+        chosen = next_position(current, count);
+      }
+      break;
+    case ChoiceStep::kRandom:
+      chosen = op.values.apply(draw(random));
+      break;
+    case ChoiceStep::kLimitedRandom: {
+      // From after the first value, count m values used less than the limit; a whole pass
+      // of values used up sets every use counter to 0.
+      size_t m = op.values.apply(draw(random));
+      size_t at = 0;
+      size_t skipped = 0;
+      for (;;) {
+        at = next_position(at, count);
+        if (at == 0) skipped = 0;
+        if (op.choices[at]->number < op.limit) {
+          if (m == 0) break;
+          --m;
+        } else if (++skipped == count) {
+          for (VAL_DEF* value : op.choices) value->number = 0;
+        }
+      }
+      chosen = at;
+      break;
+    }
+    case ChoiceStep::kCurrent:
+      --op.choices[current]->number;
+      --list.repeat;
+      break;
+  }
+  ++list.repeat;
+  list.current = static_cast<int32_t>(chosen);
+  VAL_DEF& value = *op.choices[chosen];
+  ++value.number;
+  uint32_t length = std::min<uint32_t>(static_cast<uint32_t>(value.text.size()), op.cut);
+  copy_bytes(out, value.text.data(), length);
+  return length;
+}
+
+// A pronounceable name of n letters: two draws a letter, never three vowels or three
+// consonants in a row, the first letter in upper case.
+inline uint32_t put_name(RunSettings& random, int32_t n, char* out) {
+  int vowels = 2;
+  int consonants = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    bool vowel = draw(random) % 2 == 1;
+    if (vowel && vowels >= 2) {
+      vowel = false;
+    } else if (consonants >= 2) {
+      vowel = true;
+    }
+    uint32_t r = draw(random);
+    if (vowel) {
+      out[i] = kVowels[r % kVowels.size()];
+      ++vowels;
+      consonants = 0;
+    } else {
+      out[i] = kConsonants[r % kConsonants.size()];
+      ++consonants;
+      vowels = 0;
+    }
+  }
+  if (n > 0 && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 32);
+  return static_cast<uint32_t>(n);
+}
+
+inline uint32_t run_text(RunSettings& random, const ElementOp& op, char* out) {
+  int32_t n = op.lower;
+  if (op.draws) n = static_cast<int32_t>(static_cast<uint32_t>(op.lower) + op.span.apply(draw(random)));
+  n = n < 1 ? 1 : std::min<int32_t>(n, static_cast<int32_t>(kMaxElementValue));
+  uint32_t length = 0;
+  switch (op.kind) {
+    case TextKind::kLiteral:
+      length = static_cast<uint32_t>(op.literal.size());
+      std::memcpy(out, op.literal.data(), length);
+      break;
+    case TextKind::kAlpha:
+      for (int32_t i = 0; i < n; ++i) out[i] = kAlpha[draw(random) % kAlpha.size()];
+      length = static_cast<uint32_t>(n);
+      break;
+    case TextKind::kAlphaNum:
+      for (int32_t i = 0; i < n; ++i) out[i] = kAlphaNum[draw(random) % kAlphaNum.size()];
+      length = static_cast<uint32_t>(n);
+      break;
+    case TextKind::kFree:
+      for (int32_t i = 0; i < n; ++i) out[i] = static_cast<char>(32 + draw(random) % 95);
+      length = static_cast<uint32_t>(n);
+      break;
+    case TextKind::kName:
+      length = put_name(random, n, out);
+      break;
+  }
+  // The pad text fills up to the width, and never beyond 255 characters.
+  const std::string& pad = op.text;
+  if (!pad.empty()) {
+    while (static_cast<int32_t>(length) < op.width && length < kMaxElementValue) {
+      uint32_t part = std::min<uint32_t>(static_cast<uint32_t>(pad.size()),
+                                         static_cast<uint32_t>(kMaxElementValue) - length);
+      std::memcpy(out + length, pad.data(), part);
+      length += part;
+    }
+  }
+  if (op.letter_case == 'U') {
+    for (uint32_t i = 0; i < length; ++i) {
+      if (out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<char>(out[i] - 32);
+    }
+  } else if (op.letter_case == 'L') {
+    for (uint32_t i = 0; i < length; ++i) {
+      if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] + 32);
+    }
+  }
+  return std::min<uint32_t>(length, op.cut);
+}
+
+// An element of a rarer type through its worker (out of line: it fills a text).
+uint32_t run_worker(Synthor& s, const ElementOp& op, WorkFunction work, char* out);
+
+inline uint32_t run_one(Synthor& s, ElementOp& op, char* out) {
+  ++op.uses;
+  switch (op.tag) {
+    case ElementTag::kConst:
+      copy_bytes(out, op.text.data(), op.cut);
+      return op.cut;
+    case ElementTag::kInteger:
+      return run_integer(s.settings, op, out);
+    case ElementTag::kChoice:
+      return run_choice(s.settings, op, out);
+    case ElementTag::kText:
+      return run_text(s.settings, op, out);
+    case ElementTag::kTable:
+      return run_worker(s, op, work_table, out);
+    case ElementTag::kCount:
+      return run_worker(s, op, work_count, out);
+    case ElementTag::kCountSet:
+      return run_worker(s, op, work_countset, out);
+  }
+  return 0;
+}
+
+
+// The value of a specification of these elements (see run_elements).
+inline uint32_t run_all(Synthor& s, ElementOp* first, ElementOp* last, uint32_t limit,
+                        char* out) {
+  uint32_t length = 0;
+  for (ElementOp* op = first; op != last; ++op) {
+    length = std::min(length + run_one(s, *op, out + length), limit);
+  }
+  return length;
+}
+
+}  // namespace synthor::element_run
