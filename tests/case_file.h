@@ -6,7 +6,8 @@
 //   %% file DEF.DEF              a definition file (relative to C:\WORK, or a full name)
 //   SYNTHOR VERSION 1.01
 //   @INCLUDE FILE, DEF.DEF
-//   %% set dpath D:\DATA         host set-up: cwd, program, dpath, clock, free,
+//   %% set dpath D:\DATA         host set-up: cwd, program, dpath, env (NAME=value, a
+//                                variable of the environment), clock, free,
 //                                steady, input, unmap, fail-open, fail-close, fail-seek,
 //                                fail-write (name, bytes), fail-alloc, writes-use-space,
 //                                console-step (seconds the console's clock moves a reading:

@@ -31,6 +31,10 @@ void apply_setting(TestHost& host, const std::string& setting) {
     host.set_program_path(value);
   } else if (key == "dpath") {
     host.set_dpath(value);
+  } else if (key == "env") {
+    size_t equals = value.find('=');
+    if (equals == std::string::npos) throw std::runtime_error("env needs NAME=value: " + value);
+    host.set_environment(value.substr(0, equals), value.substr(equals + 1));
   } else if (key == "clock") {
     host.set_clock(std::stoll(value));
   } else if (key == "free") {

@@ -8,6 +8,8 @@
 # code page 437 bytes read as the characters they stand for. The CSV and SQL files are UTF-8,
 # which the UTF8 database takes as it is: no client encoding is set.
 #
+# The union of the shards of a run (SYNTHOR_SHARDS) loads the same way, shard after shard.
+#
 # Usage: postgres_load.sh path/to/synthor
 set -euo pipefail
 export LC_ALL=C
@@ -230,10 +232,59 @@ for database in sqlrun csvrun; do
 done
 check "CUSTOMER records" "$(value sqlrun "SELECT count(*) FROM \"CUSTOMER\"")" 300
 
+# The union of three shards of the same definition, each shard's files after those of the
+# tables they refer to: the shards' tables are created where they do not exist yet, and every
+# key and foreign key holds across the shards. Four products, not six: a shard takes only
+# the codes that hash to it, and six codes cannot make three shares of two.
+for type in CSV:CSV SQL:SQL; do
+  name=${type%%:*}
+  ext=${type##*:}
+  mkdir "$work/shards-$ext"
+  definition "$name" "$ext" | sed 's/^@GENERATE, PRODUCT, 6$/@GENERATE, PRODUCT, 4/' \
+    >"$work/shards-$ext/DEF.DEF"
+  (cd "$work/shards-$ext" && SYNTHOR_SHARDS=3 "$synthor" DEF.DEF >run.out 2>&1) ||
+    { cat "$work/shards-$ext/run.out" >&2; fail "synthor could not make the $name shards"; }
+done
+sql postgres -c "CREATE DATABASE sqlshards" -c "CREATE DATABASE csvshards"
+for table in "${tables[@]}"; do
+  for shard in 1 2 3; do
+    sql sqlshards -f "$work/shards-SQL/$table-$shard.SQL" 2>"$work/err" ||
+      { cat "$work/err" >&2; fail "psql could not load $table-$shard.SQL"; }
+    sql csvshards -f "$work/shards-CSV/$table-$shard.CSV.SQL" 2>"$work/err" ||
+      { cat "$work/err" >&2; fail "psql could not load $table-$shard.CSV.SQL"; }
+    csv="$work/shards-CSV/$table-$shard.CSV"
+    sql csvshards -c "\\copy \"$table\" FROM '$csv' WITH (FORMAT csv, $header)" 2>"$work/err" ||
+      { cat "$work/err" >&2; fail "\\copy could not load $table-$shard.CSV"; }
+  done
+done
+shard_rows=0
+for database in sqlshards csvshards; do
+  check "$database foreign keys declared" \
+    "$(value "$database" "SELECT count(*) FROM pg_constraint WHERE contype = 'f'
+      AND connamespace = 'public'::regnamespace")" 7
+  check "$database primary keys declared" \
+    "$(value "$database" "SELECT count(*) FROM pg_constraint WHERE contype = 'p'
+      AND connamespace = 'public'::regnamespace")" 9
+  for table in "${tables[@]}"; do
+    records=$(cat "$work/shards-SQL/$table"-[123].SQL | grep -c '^INSERT INTO' || true)
+    check "$database $table rows of the shards" \
+      "$(value "$database" "SELECT count(*) FROM \"$table\"")" "$records"
+    [ "$database" = sqlshards ] && shard_rows=$((shard_rows + records))
+  done
+  for link in "${links[@]}"; do
+    read -r table column parent key <<<"$link"
+    check "$database $table.$column without its $parent row" "$(value "$database" \
+      "SELECT count(*) FROM \"$table\" t LEFT JOIN \"$parent\" p ON p.\"$key\" = t.\"$column\"
+       WHERE t.\"$column\" IS NOT NULL AND p.\"$key\" IS NULL")" 0
+  done
+done
+check "CUSTOMER records of the shards" "$(value sqlshards "SELECT count(*) FROM \"CUSTOMER\"")" 300
+
 [ "$failures" -eq 0 ] || fail "$failures checks"
 total=0
 for table in "${tables[@]}"; do
   total=$((total + $(value sqlrun "SELECT count(*) FROM \"$table\"")))
 done
 echo "PostgreSQL $(value postgres "SHOW server_version"): ${#tables[@]} SQL files and" \
-  "${#tables[@]} CSV files loaded, $total rows each way; all checks passed"
+  "${#tables[@]} CSV files loaded, $total rows each way; the union of 3 shards," \
+  "$shard_rows rows each way; all checks passed"

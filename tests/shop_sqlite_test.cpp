@@ -319,5 +319,95 @@ TEST(ShopOutputTypes, WriteFilesOfTheirOwn) {
   }
 }
 
+// The union of four shards of the shop, in every output type, loaded into SQLite with every
+// primary and foreign key declared: each shard's files after the files of the tables they
+// refer to, every key unique and every foreign key finding its row across the shards.
+class ShopShardsInSqlite : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    if (!have_sqlite()) GTEST_SKIP() << "sqlite3 is missing";
+  }
+};
+
+TEST_P(ShopShardsInSqlite, TheUnionKeepsEveryKeyAndForeignKey) {
+  const std::string type = GetParam();
+  const std::map<std::string, std::string> extensions = {
+      {"COMMA", "DAT"}, {"FIXEDLENGTH", "FIX"}, {"CSV", "CSV"}, {"SQL", "SQL"}};
+  const std::string ext = extensions.at(type);
+  ShopRun shop("shop.def");
+  std::ofstream(shop.folder() / "union.def", std::ios::binary)
+      << "SYNTHOR VERSION 1.01\n@MACRO, OUTPUT, " << type << "\n@MACRO, EXT, " << ext
+      << "\n@INCLUDE FILE, schema.def\n";
+  ASSERT_EQ(0, shell("cd " + quoted(shop.folder()) + " && SYNTHOR_SHARDS=4 " +
+                     quoted(SYNTHOR_BINARY) + " union.def > run.out 2> run.err"))
+      << slurp(shop.folder() / "run.err");
+  std::string out = slurp(shop.folder() / "run.out");
+
+  std::string script = ".bail on\nPRAGMA foreign_keys = ON;\n";
+  bool text_files = type == "COMMA" || type == "FIXEDLENGTH";
+  if (text_files) {
+    for (const Table& table : shop_tables()) {
+      script += std::string("CREATE TABLE ") + table.database + " (";
+      for (const Column& column : table.columns) {
+        script += std::string(column.name) + (column.key ? " TEXT NOT NULL, " : " TEXT, ");
+      }
+      script += std::string(table.keys) + ");\n";
+    }
+  }
+  for (const Table& table : shop_tables()) {
+    for (int k = 1; k <= 4; ++k) {
+      std::string file = std::string(table.file) + "-" + std::to_string(k) + "." + ext;
+      ASSERT_TRUE(fs::exists(shop.folder() / file)) << file;
+      std::string path = (shop.folder() / file).string();
+      if (type == "SQL") {
+        script += ".read " + path + "\n";
+      } else if (type == "CSV") {
+        script += ".read " + path + ".SQL\n";
+        script += ".import --csv --skip 1 " + path + " " + table.database + "\n";
+      } else {
+        std::vector<std::string> lines = lines_of(slurp(shop.folder() / file));
+        for (size_t i = 5; i < lines.size(); ++i) {
+          script += std::string("INSERT INTO ") + table.database + " VALUES (";
+          std::vector<std::string> values = fields_of(lines[i], table, type == "COMMA");
+          for (size_t v = 0; v < values.size(); ++v) {
+            script += (v == 0 ? "" : ", ") + sql_value(values[v]);
+          }
+          script += ");\n";
+        }
+      }
+    }
+  }
+  int code = 0;
+  std::string loaded = shop.sqlite(script, code);
+  ASSERT_EQ(0, code) << loaded;
+
+  // Every key declared, no foreign key without its row, and the counts of the run.
+  std::string checks =
+      "SELECT count(*) FROM pragma_foreign_key_list('ORDERS');\n"
+      "SELECT count(*) FROM pragma_foreign_key_list('ORDER_LINE');\n"
+      "SELECT sum(pk > 0) FROM pragma_table_info('PRODUCT');\n"
+      "SELECT sum(pk > 0) FROM pragma_table_info('ORDER_LINE');\n"
+      "PRAGMA foreign_key_check;\n"
+      "SELECT count(*) FROM PRODUCT;\n"
+      "SELECT count(*) FROM CUSTOMER;\n"
+      "SELECT (SELECT count(*) FROM PRODUCT) + (SELECT count(*) FROM CUSTOMER) + "
+      "(SELECT count(*) FROM ORDERS) + (SELECT count(*) FROM ORDER_LINE);\n";
+  std::string result = shop.sqlite(checks, code);
+  ASSERT_EQ(0, code) << result;
+  std::vector<std::string> lines = lines_of(result);
+  ASSERT_EQ(7u, lines.size()) << result;
+  EXPECT_EQ("1", lines[0]);
+  EXPECT_EQ("2", lines[1]);
+  EXPECT_EQ("1", lines[2]);
+  EXPECT_EQ("1", lines[3]);
+  EXPECT_EQ("25", lines[4]);
+  EXPECT_EQ("40", lines[5]);
+  EXPECT_NE(std::string::npos, out.find("\n" + lines[6] + " Records Created\n")) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(OutputTypes, ShopShardsInSqlite,
+                         ::testing::Values("COMMA", "FIXEDLENGTH", "CSV", "SQL"),
+                         [](const auto& info) { return std::string(info.param); });
+
 }  // namespace
 }  // namespace synthor::testing

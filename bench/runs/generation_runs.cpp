@@ -3,11 +3,14 @@
 // each run; the time and memory per random key at five sizes; and two yardsticks measured in
 // the same run: a plain loop that formats six numbers a record with std::to_chars, and the
 // limit of the machine, the same bytes as ready 100-byte lines through a 1 MiB stdio buffer.
+// Then the scaling of SYNTHOR_SHARDS=n on the shop scaled to about 50 million records, beside
+// the limit of as many writers.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -140,12 +143,14 @@ const char* binary() {
   return other != nullptr && *other != '\0' ? other : SYNTHOR_BINARY;
 }
 
-// One run of `definition` in `folder`, whose files are in place.
-Result run(const fs::path& folder, const std::string& definition) {
+// One run of `definition` in `folder`, whose files are in place; with `shards`, SYNTHOR_SHARDS
+// set to it.
+Result run(const fs::path& folder, const std::string& definition, const char* shards = nullptr) {
   auto start = std::chrono::steady_clock::now();
   pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(folder.c_str()) != 0) ::_exit(127);
+    if (shards != nullptr) ::setenv("SYNTHOR_SHARDS", shards, 1);
     int out = ::open("summary.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int null = ::open("/dev/null", O_WRONLY);
     ::dup2(out, STDOUT_FILENO);
@@ -273,7 +278,87 @@ double to_chars_loop_mb_per_second(const fs::path& folder, uint64_t records) {
 
 }  // namespace
 
+// The same number of bytes written by `writers` processes at once, each its share as ready
+// 100-byte lines through a 1 MiB stdio buffer: the limit of the machine for that many writers.
+double parallel_limit_mb_per_second(const fs::path& folder, uint64_t bytes, int writers) {
+  fs::create_directories(folder);
+  std::string line(99, 'x');
+  line += '\n';
+  auto start = std::chrono::steady_clock::now();
+  std::vector<pid_t> children;
+  for (int w = 0; w < writers; ++w) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      fs::path name = folder / ("limit-" + std::to_string(w) + ".dat");
+      FILE* file = std::fopen(name.c_str(), "wb");
+      std::vector<char> buffer(1 << 20);
+      std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
+      for (uint64_t written = 0; written < bytes / writers; written += line.size()) {
+        std::fwrite(line.data(), 1, line.size(), file);
+      }
+      ::_exit(std::fclose(file) == 0 ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) ::waitpid(pid, nullptr, 0);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  for (int w = 0; w < writers; ++w) fs::remove(folder / ("limit-" + std::to_string(w) + ".dat"));
+  return mb_per_second(bytes, seconds);
+}
+
+// The shop scaled to about 50 million records (its customer numbers widened to 8 digits),
+// made by SYNTHOR_SHARDS=n for n = 1, 2, 4, 8 and all cores, each run beside the limit of as
+// many writers writing the same bytes, measured right after it. The machine may be doing
+// other work: each figure is the fastest of `times` runs.
+constexpr uint32_t kBigShopCustomers = 4400000;
+
+void shard_scaling(const fs::path& base, int times) {
+  fs::path folder = base / "shards";
+  auto write_big = [&] {
+    std::string definition = write_shop(fresh(folder), kBigShopCustomers, "COMMA");
+    std::string schema = read_text(folder / "schema.def");
+    const std::string key = "@FIELD KEY, CUST_NO, 6, KEYCOUNT";
+    schema.replace(schema.find(key), key.size(), "@FIELD KEY, CUST_NO, 8, KEYCOUNT");
+    std::ofstream(folder / "schema.def", std::ios::binary) << schema;
+    return definition;
+  };
+  int cores = static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN));
+  std::vector<int> counts = {1, 2, 4, 8};
+  if (cores > 8) counts.push_back(cores);
+  std::printf("\nSYNTHOR_SHARDS=n on the shop of %u customers (COMMA; fastest of %d runs each)\n",
+              kBigShopCustomers, times);
+  std::printf("%5s %11s %8s %11s %9s %9s %10s %9s %8s\n", "n", "records", "seconds",
+              "records/s", "MB/s", "vs n x 1", "limit MB/s", "of limit", "peak MB");
+  double one = 0;
+  for (int n : counts) {
+    Result best;
+    double limit = 0;
+    for (int i = 0; i < times; ++i) {
+      std::string definition = write_big();
+      std::string shards = std::to_string(n);
+      Result r = run(folder, definition, shards.c_str());
+      fresh(folder);  // the files go before the limit is measured
+      double l = parallel_limit_mb_per_second(folder, r.bytes, n);
+      if (i == 0 || r.seconds < best.seconds) best = r;
+      limit = std::max(limit, l);
+    }
+    double rate = mb_per_second(best.bytes, best.seconds);
+    if (n == 1) one = rate;
+    std::printf("%5d %11llu %8.2f %11.0f %9.1f %9.2f %10.1f %8.0f%% %8.1f\n", n,
+                static_cast<unsigned long long>(best.records), best.seconds,
+                static_cast<double>(best.records) / best.seconds, rate, rate / (n * one), limit,
+                100 * rate / limit, best.peak_mb);
+    std::fflush(stdout);
+  }
+  fs::remove_all(folder);
+}
+
 int main(int argc, char** argv) {
+  // "--shards" only measures the scaling of SYNTHOR_SHARDS.
+  if (argc == 2 && std::string(argv[1]) == "--shards") {
+    shard_scaling(fs::temp_directory_path() / "synthor-runs", 2);
+    return 0;
+  }
   // "--write FOLDER" only writes the scaled shop and the largest random key definition there,
   // to run or profile them by hand.
   if (argc == 3 && std::string(argv[1]) == "--write") {
@@ -321,6 +406,7 @@ int main(int argc, char** argv) {
                 keys.seconds * 1e9 / static_cast<double>(records),
                 (keys.peak_mb - one_key_mb) * 1024 * 1024 / static_cast<double>(records));
   }
+  shard_scaling(base, 2);
   fs::remove_all(base);
   return 0;
 }

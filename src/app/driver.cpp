@@ -21,6 +21,8 @@
 #include "generate/generator.h"
 #include "generate/output_types.h"
 #include "generate/run_statistics.h"
+#include "generate/shard_workers.h"
+#include "generate/shards.h"
 #include "language/input_files.h"
 #include "language/macros.h"
 #include "language/settings_state.h"
@@ -86,7 +88,11 @@ void run_chosen_mode(Synthor& s) {
     case kModeRun: {
       // Every RUN, like every TEST below, begins with the counters at their initial values.
       reset_counters(s);
-      generate_records(s);
+      if (s.generate.shard.all) {
+        make_shards(s);
+      } else {
+        generate_records(s);
+      }
       print_field_data_statistics(s);
       print_statistics(s, *s.files.status_channel);
       count_status_lines(s, file_use_report(s, s.status_stream()));
@@ -127,6 +133,7 @@ void program_run(Synthor& s, const std::vector<std::string>& args) {
     add_error_message(s, "Syntax: SYNTHOR [drive][path]parameter-file");
     end_run(s, kLevelLoad);
   }
+  read_shard_settings(s);
   check_field_data_types(s);
   check_output_types(s);
 
@@ -154,6 +161,8 @@ int run_synthor(Host& host, const std::vector<std::string>& args, const RunOptio
   try {
     program_run(s, args);
   } catch (const RunEnded& ended) {
+    // The worker of a shard hands its end to the process that started it, and goes.
+    if (s.generate.shard.worker) finish_shard_worker(s, ended.exit_code);
     return ended.exit_code;
   }
   return 0;

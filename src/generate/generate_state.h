@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/file_state.h"
 #include "generate/key_store.h"
+#include "generate/shards.h"
 #include "host/host.h"
 
 namespace synthor {
@@ -44,6 +46,7 @@ struct DatabaseRun {
   // the SF-KEY fields that pick from them.
   std::unique_ptr<KeyStore> keys;
   uint32_t key_counter = 1;  // KEYCOUNT: the next counted key
+  uint32_t key_step = 1;     // KEYCOUNT: what the counter steps by (n in a shard's children)
   uint64_t last_key = 0;     // KEYCOUNT: the number of the last counted key
 };
 
@@ -69,10 +72,22 @@ struct SpaceGuard {
   uint64_t allowance = 0;  // `written` may grow this far before the file system is asked again
 };
 
+// A run whose shards its workers make: the workers, and in a worker the channels that keep
+// what it would write on the status and message channels, for the process that started it.
+struct ShardWorkers {
+  std::unique_ptr<Workers> workers;
+  FILE_DEF status;
+  FILE_DEF messages;
+  size_t inherited_files = 0;  // the tracked files the worker started with
+  int stopped_by = 0;          // the interrupt that stopped the worker's records, if one did
+};
+
 struct GenerateState {
   // Records made by the step-by-step path instead of the compiled plans (for the tests that
   // compare the two).
   bool reference_path = false;
+  ShardSettings shard;
+  ShardWorkers shard_workers;
   std::vector<DatabaseRun> databases;  // by database position
   std::vector<FieldRun> fields;        // by field position
   uint32_t records_created = 0;

@@ -30,7 +30,7 @@ FieldRun& run_of(Synthor& s, const FIELD_DEF& field) {
 
 void open_output(Synthor& s, const DB_DEF& db) {
   show_progress(s, true);
-  FILE_DEF* output = &open_output_file(s, db.file_name, &db);
+  FILE_DEF* output = &open_output_file(s, shard_file_name(s.generate.shard, db.file_name), &db);
   run_of(s, db).output = output;
   write_output(s, db.output_type, output, 0, kBeginFile, "");
 }
@@ -61,7 +61,7 @@ struct OutputName {
 void open_outputs(Synthor& s) {
   std::vector<OutputName> names;
   for (const auto& db : s.schema.databases) {
-    names.push_back(OutputName{db.get(), db->file_name, ""});
+    names.push_back(OutputName{db.get(), shard_file_name(s.generate.shard, db->file_name), ""});
     std::string schema = schema_file_name(s, *db);
     if (!schema.empty()) names.push_back(OutputName{db.get(), schema, ""});
   }
@@ -191,6 +191,18 @@ void start_run_state(Synthor& s) {
 void generate_records(Synthor& s) {
   start_run_state(s);
   prepare_key_stores(s);
+  // A shard: its stretch of the generator's cycle, and where its counted keys start.
+  const ShardSettings& shard = s.generate.shard;
+  random_skip(s.settings, shard_skip(shard.index, shard.count));
+  for (const auto& db : s.schema.databases) {
+    DatabaseRun& run = run_of(s, *db);
+    if (db->pf_field == nullptr) {
+      run.key_counter = shard_share(db->generate_count, shard.index, shard.count).first + 1;
+    } else {
+      run.key_counter = shard.index;
+      run.key_step = shard.count;
+    }
+  }
   s.host.watch_interrupts(true);
   open_outputs(s);
   // Each database compiled to its plan makes the records; the step-by-step path, which the
@@ -201,8 +213,9 @@ void generate_records(Synthor& s) {
   int following = static_cast<int>(s.schema.execution_order.size());
   for (const DB_DEF* db : s.schema.execution_order) {
     show_databases_left(s, --following);
-    for (uint32_t i = 0; i < db->generate_count; ++i) {
-      show_records_left(s, db->generate_count - i);
+    ShardShare share = shard_share(db->generate_count, shard.index, shard.count);
+    for (uint32_t i = share.first; i < share.last; ++i) {
+      show_records_left(s, share.last - i);
       if (planned) {
         make_plan_records(s, plans, *db);
       } else {

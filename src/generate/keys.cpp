@@ -19,7 +19,8 @@ namespace synthor {
 namespace {
 
 // A counted key: the counter left-justified in the field's width, filled with blanks or cut
-// on the right. A cut number is smaller than the last key's, which ends the run.
+// on the right. A number with more digits than the width, or one that is not greater than the
+// last key's (the counter went round), ends the run. The counter steps by the run's key step.
 void counted_key(Synthor& s, const FIELD_DEF& key, DatabaseRun& run, std::string& out) {
   char digits[16];
   size_t length =
@@ -29,20 +30,22 @@ void counted_key(Synthor& s, const FIELD_DEF& key, DatabaseRun& run, std::string
   // The number the key text reads as: the counter, or the digits that the width keeps.
   uint64_t number = run.key_counter;
   for (size_t cut = kept; cut < length; ++cut) number /= 10;
-  if (number <= run.last_key) counted_key_overflow(s, key, run.key_counter);
+  if (length > size || number <= run.last_key) counted_key_overflow(s, key, run.key_counter);
   out.resize(size);
   std::memcpy(out.data(), digits, kept);
   std::memset(out.data() + kept, ' ', size - kept);
   run.last_key = number;
-  ++run.key_counter;
+  run.key_counter += run.key_step;
 }
 
+// A random key: values of the specification until one is new; in a shard, only one that the
+// shard takes counts (each value made is an attempt).
 void random_key(Synthor& s, const FIELD_DEF& key, const KeyStore& keys, std::string& out) {
   for (int attempts = 1;; ) {
     if (attempts > kMaxKeyAttempts) key_attempts_exhausted(s);
     specification_value(s, key.data_spec, key.size, out);
     ++attempts;
-    if (!key_exists(s, keys, out)) return;
+    if (shard_takes_key(s.generate.shard, out) && !key_exists(s, keys, out)) return;
   }
 }
 

@@ -181,7 +181,7 @@ const char* output_type_text(Synthor& s, int32_t index) {
 std::string schema_file_name(Synthor& s, const DB_DEF& db) {
   check_type_index(s, db.output_type);
   if (kOutputTypes[db.output_type].schema == nullptr) return "";
-  return db.file_name + kSchemaFileEnding;
+  return shard_file_name(s.generate.shard, db.file_name) + kSchemaFileEnding;
 }
 
 void write_schema_file(Synthor& s, const DB_DEF& db) {

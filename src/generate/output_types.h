@@ -94,7 +94,11 @@ void write_output_record(Synthor& s, int32_t type, FILE_DEF* output,
 // writers call it at the end of every record.
 inline void count_written_record(Synthor& s) {
   uint32_t count = ++s.generate.records_created;
-  if (count % 17 == 0) show_record_count(s, count);
+  if (count % 17 == 0) {
+    show_record_count(s, count);
+    // A shard's worker: the count that the one progress line of the whole run adds up.
+    if (s.generate.shard.worker) s.generate.shard_workers.workers->set_count(count);
+  }
 }
 
 // The start-up self-check of the output type table: a writer that breaks the request

@@ -196,6 +196,16 @@ std::unique_ptr<DatabasePlan> compile_database(Synthor& s, const DB_DEF& db) {
   return plan;
 }
 
+// A counted key starts where the database's run says (1, or in a shard the first record of
+// its share or its number k) and steps by the run's step.
+void start_counted_key(DatabasePlan& p) {
+  p.counter = p.run->key_counter;
+  p.step = p.run->key_step;
+  std::string digits = std::to_string(p.counter);
+  p.digit_count = static_cast<uint32_t>(digits.size());
+  copy_bytes(p.digits + sizeof p.digits - p.digit_count, digits.data(), p.digit_count);
+}
+
 // The key of a plan as a field of an output reads it: a counted key by its digits where the
 // output type trims (nothing is left to trim then), else as made.
 void read_key(const DatabasePlan& owner, const DatabasePlan& reader, OutputOp& op) {
@@ -219,6 +229,7 @@ void compile_plans(Synthor& s, RecordPlans& plans) {
     const DB_DEF& db = *p.db;
     DatabaseRun& run = s.generate.databases[static_cast<size_t>(db.position)];
     p.run = &run;
+    start_counted_key(p);
     p.file = run.output;
     p.out = &output_buffer(s, *run.output);
     if (db.pf_field != nullptr) p.parent = plan_of(db.pf_field->ref_db);
@@ -340,18 +351,41 @@ class PlanRunner {
     p.key.length = p.key_size;
     p.key_digits.length = p.digit_count;
     // The next number: its decimal digits step in place.
-    if (++p.counter == 0) {
+    uint32_t next = p.counter + p.step;
+    bool wrapped = next < p.counter;
+    p.counter = next;
+    if (wrapped) {
       p.counter_wrapped = true;
       return;
     }
     char* end = p.digits + sizeof p.digits;
     char* at = end - 1;
+    if (p.step != 1) {
+      add_to_digits(p, p.step);
+      return;
+    }
     while (*at == '9') *at-- = '0';
     if (at < end - p.digit_count) {
       *at = '1';
       ++p.digit_count;
     } else {
       ++*at;
+    }
+  }
+
+  // Adds `amount` to the decimal digits of the counted key, right-aligned in `digits`.
+  static void add_to_digits(DatabasePlan& p, uint32_t amount) {
+    char* at = p.digits + sizeof p.digits - 1;
+    uint32_t carry = amount;
+    for (uint32_t place = 0; carry != 0; ++place, --at) {
+      uint32_t digit = (place < p.digit_count ? static_cast<uint32_t>(*at - '0') : 0) + carry % 10;
+      carry /= 10;
+      if (digit >= 10) {
+        digit -= 10;
+        ++carry;
+      }
+      *at = static_cast<char>('0' + digit);
+      if (place >= p.digit_count) p.digit_count = place + 1;
     }
   }
 
@@ -363,7 +397,9 @@ class PlanRunner {
       p.key.length = element_run::run_all(s_, elements + p.key_first, elements + p.key_last,
                                           p.key_limit, p.scratch.data());
       ++attempts;
-      if (!key_exists(s_, store, p.key.text())) break;
+      // In a shard, only a key the shard takes counts.
+      std::string_view key = p.key.text();
+      if (shard_takes_key(s_.generate.shard, key) && !key_exists(s_, store, key)) break;
     }
     p.key_digits.length = p.key.length;
   }

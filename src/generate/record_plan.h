@@ -96,6 +96,7 @@ struct DatabasePlan {
   char digits[24] = {};
   uint32_t digit_count = 0;
   uint32_t counter = 1;
+  uint32_t step = 1;  // what the counter steps by
   bool counter_wrapped = false;
   View key;         // the key as made (a counted key filled with blanks to its size)
   View key_digits;  // a counted key's digits alone, as the writers that trim write it

@@ -33,8 +33,11 @@ struct RunResult {
   std::map<std::string, std::string> files;
 };
 
-RunResult run(const Definition& d, const std::string& output_type, bool reference) {
+// `shard` is the value of SYNTHOR_SHARD, if any.
+RunResult run(const Definition& d, const std::string& output_type, bool reference,
+              const std::string& shard = "") {
   TestHost host;
+  if (!shard.empty()) host.set_environment("SYNTHOR_SHARD", shard);
   std::string text = std::string("SYNTHOR VERSION 1.01\n@MACRO, OUTPUT, ") + output_type + "\n" +
                      d.text;
   host.write_file("C:\\WORK\\DEF.DEF", text);
@@ -173,15 +176,20 @@ const Definition kDefinitions[] = {
      "@GENERATE, R, 12\n"},
 };
 
+// The ordinary run, and shards: the first, a middle one and the last, of shards of a few
+// and of many (whose child keys step far, and whose random keys are mostly refused).
+const char* const kShards[] = {"", "1/3", "2/3", "5/5", "17/40"};
+
 class PlanReferenceTest
-    : public ::testing::TestWithParam<std::tuple<size_t, const char*>> {};
+    : public ::testing::TestWithParam<std::tuple<size_t, const char*, const char*>> {};
 
 TEST_P(PlanReferenceTest, GivesTheBytesOfTheStepByStepPath) {
   const Definition& d = kDefinitions[std::get<0>(GetParam())];
   const std::string type = std::get<1>(GetParam());
-  SCOPED_TRACE(std::string(d.name) + ", " + type);
-  RunResult reference = run(d, type, true);
-  RunResult planned = run(d, type, false);
+  const std::string shard = std::get<2>(GetParam());
+  SCOPED_TRACE(std::string(d.name) + ", " + type + (shard.empty() ? "" : ", shard " + shard));
+  RunResult reference = run(d, type, true, shard);
+  RunResult planned = run(d, type, false, shard);
   EXPECT_EQ(planned.exit_code, reference.exit_code);
   EXPECT_EQ(planned.out, reference.out);
   EXPECT_EQ(planned.err, reference.err);
@@ -191,16 +199,41 @@ TEST_P(PlanReferenceTest, GivesTheBytesOfTheStepByStepPath) {
   for (const auto& [name, content] : reference.files) {
     if (name.ends_with(".DAT")) written += content.size();
   }
-  EXPECT_GT(written, 50u) << reference.err;
+  EXPECT_GT(written, shard.empty() ? 50u : 0u) << reference.err;  // a shard makes a part
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Definitions, PlanReferenceTest,
     ::testing::Combine(::testing::Range<size_t>(0, std::size(kDefinitions)),
-                       ::testing::Values("COMMA", "FIXEDLENGTH", "CSV", "SQL")),
+                       ::testing::Values("COMMA", "FIXEDLENGTH", "CSV", "SQL"),
+                       ::testing::ValuesIn(kShards)),
     [](const auto& info) {
-      return "D" + std::to_string(std::get<0>(info.param)) + "_" + std::get<1>(info.param);
+      std::string shard = std::get<2>(info.param);
+      size_t slash = shard.find('/');
+      if (slash != std::string::npos) shard.replace(slash, 1, "of");
+      return "D" + std::to_string(std::get<0>(info.param)) + "_" + std::get<1>(info.param) +
+             (shard.empty() ? "" : "_shard" + shard);
     });
+
+// Shard 1 of 1 is the ordinary run: the same bytes in every file, under the shard's names.
+TEST(PlanShards, TheOnlyShardWritesTheOrdinaryRunsBytes) {
+  for (const Definition& d : kDefinitions) {
+    for (const char* type : {"COMMA", "SQL"}) {
+      SCOPED_TRACE(std::string(d.name) + ", " + type);
+      RunResult ordinary = run(d, type, false);
+      RunResult shard = run(d, type, false, "1/1");
+      EXPECT_EQ(shard.exit_code, ordinary.exit_code);
+      std::map<std::string, std::string> renamed;
+      for (const auto& [name, content] : shard.files) {
+        std::string plain = name;
+        size_t mark = plain.find("-1.");
+        if (mark != std::string::npos) plain.erase(mark, 2);
+        renamed[plain] = content;
+      }
+      EXPECT_EQ(renamed, ordinary.files);
+    }
+  }
+}
 
 }  // namespace
 }  // namespace synthor::testing

@@ -45,7 +45,8 @@ void put_number(OutputBuffer& out, int32_t number) {
 }  // namespace
 
 uint32_t put_create_table(const Synthor& s, OutputBuffer& out, const DB_DEF& db) {
-  out.append("CREATE TABLE ");
+  // The shards of a run each create the table where none of them has yet.
+  out.append(s.generate.shard.count > 1 ? "CREATE TABLE IF NOT EXISTS " : "CREATE TABLE ");
   put_sql_identifier(out, db.name);
   out.append(" (\n");
   uint32_t lines = 1;

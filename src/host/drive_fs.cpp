@@ -110,13 +110,16 @@ class PosixStream : public Stream {
 // moves within it instead of reading the file again, unless the file has changed since. The
 // first line read after the file system opened or removed another file checks the same, so
 // a file that changed while the run went on to other files is read anew from where it was.
+// A file that can seek is read at the reader's own position (pread), never at the descriptor's,
+// so that the copies of the process that share the descriptor each read their own way.
 class PosixReader : public Stream {
  public:
   PosixReader(int fd, std::shared_ptr<const uint64_t> operations)
       : fd_(fd),
         operations_(std::move(operations)),
         seen_operations_(operations_ ? *operations_ : 0),
-        buffer_(kBufferSize) {}
+        buffer_(kBufferSize),
+        seekable_(::lseek(fd, 0, SEEK_CUR) == 0) {}
   ~PosixReader() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -156,7 +159,7 @@ class PosixReader : public Stream {
       at_ = static_cast<size_t>(position - start_);
       return true;
     }
-    if (position < 0 || ::lseek(fd_, position, SEEK_SET) != position) return false;
+    if (position < 0 || !seekable_) return false;
     start_ = position;
     at_ = end_ = 0;
     at_end_ = false;
@@ -174,8 +177,8 @@ class PosixReader : public Stream {
   // Drops what the buffer holds (the file changed since it was read) and goes on reading the
   // file from the same position, as a reader without a buffer would.
   void forget_buffer() {
+    if (!seekable_) return;
     int64_t here = tell();
-    if (::lseek(fd_, here, SEEK_SET) != here) return;
     start_ = here;
     at_ = end_ = 0;
     at_end_ = false;
@@ -186,8 +189,10 @@ class PosixReader : public Stream {
   bool fill() {
     if (fd_ < 0 || at_end_) return false;
     ssize_t got;
+    off_t from = static_cast<off_t>(start_ + static_cast<int64_t>(end_));
     do {
-      got = ::read(fd_, buffer_.data(), buffer_.size());
+      got = seekable_ ? ::pread(fd_, buffer_.data(), buffer_.size(), from)
+                      : ::read(fd_, buffer_.data(), buffer_.size());
     } while (got < 0 && errno == EINTR);
     if (got <= 0) {
       at_end_ = got == 0;
@@ -227,6 +232,7 @@ class PosixReader : public Stream {
   size_t at_ = 0;
   size_t end_ = 0;
   bool at_end_ = false;
+  bool seekable_;  // a file, not a pipe: read with pread
 };
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/workers.h"
+
 namespace synthor {
 
 // Free space where a file lives, in the units the drive reports.
@@ -104,6 +106,8 @@ class Host {
   virtual std::string program_path() = 0;       // drive-letter form, upper case
   virtual std::string working_directory() = 0;  // drive-letter form, upper case
   virtual std::optional<std::string> dpath() = 0;
+  // The value of another variable of the process's environment; nothing when it is not set.
+  virtual std::optional<std::string> environment(const std::string& name) = 0;
   // Whether the next allocation of a record or text of this kind fails.
   virtual bool allocation_fails(std::string_view kind) = 0;
 
@@ -129,6 +133,10 @@ class Host {
   virtual void watch_interrupts(bool on) = 0;
   // The signal number of the interrupt noted; 0 while none came.
   virtual int interrupted() = 0;
+
+  // Room for `count` workers, copies of this process that each make a part of the run (see
+  // workers.h); nothing when the system cannot give it.
+  virtual std::unique_ptr<Workers> make_workers(size_t count) = 0;
 };
 
 }  // namespace synthor

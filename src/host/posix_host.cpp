@@ -291,4 +291,10 @@ std::optional<std::string> PosixHost::dpath() {
   return std::string(value);
 }
 
+std::optional<std::string> PosixHost::environment(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
 }  // namespace synthor

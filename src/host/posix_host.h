@@ -39,6 +39,7 @@ class PosixHost : public Host {
   std::string program_path() override { return program_path_; }
   std::string working_directory() override { return working_directory_; }
   std::optional<std::string> dpath() override;
+  std::optional<std::string> environment(const std::string& name) override;
   bool allocation_fails(std::string_view) override { return false; }
 
   std::unique_ptr<Stream> open_file(const std::string& full_name,
@@ -57,6 +58,9 @@ class PosixHost : public Host {
   }
   void watch_interrupts(bool on) override;
   int interrupted() override;
+  std::unique_ptr<Workers> make_workers(size_t count) override {
+    return make_process_workers(count);
+  }
 
  private:
   std::unique_ptr<TerminalLine> screen_;  // the terminal of standard error, if it is one

@@ -33,6 +33,10 @@ class TestHost : public Host {
   void set_working_directory(std::string path);
   void set_program_path(std::string path) { program_path_ = std::move(path); }
   void set_dpath(std::optional<std::string> value) { dpath_ = std::move(value); }
+  // A variable of the environment the run sees (besides DPATH).
+  void set_environment(const std::string& name, std::string value) {
+    environment_[name] = std::move(value);
+  }
   void set_clock(int64_t calendar_seconds) { clock_ = calendar_seconds; }
   // Successive readings of the steady clock; the last one repeats.
   void set_steady_readings(std::vector<double> readings) { steady_ = std::move(readings); }
@@ -99,6 +103,11 @@ class TestHost : public Host {
   std::string program_path() override { return program_path_; }
   std::string working_directory() override { return working_directory_; }
   std::optional<std::string> dpath() override { return dpath_; }
+  std::optional<std::string> environment(const std::string& name) override {
+    auto found = environment_.find(name);
+    if (found == environment_.end()) return std::nullopt;
+    return found->second;
+  }
   bool allocation_fails(std::string_view kind) override;
   std::unique_ptr<Stream> open_file(const std::string& full_name,
                                     const std::string& mode) override;
@@ -113,6 +122,10 @@ class TestHost : public Host {
   void watch_interrupts(bool on) override { watching_interrupts_ = on; }
   int interrupted() override;
   bool watching_interrupts() const { return watching_interrupts_; }
+  // Real child processes: a worker is a copy of the test process, with the host's folders.
+  std::unique_ptr<Workers> make_workers(size_t count) override {
+    return make_process_workers(count);
+  }
 
   void record(std::string event) { events_.push_back(std::move(event)); }
   bool close_fails(const std::string& full_name) const { return fail_close_.count(full_name); }
@@ -132,6 +145,7 @@ class TestHost : public Host {
   std::string working_directory_ = "C:\\WORK";
   std::string program_path_ = "C:\\TOOLS\\SYNTHOR";
   std::optional<std::string> dpath_;
+  std::map<std::string, std::string> environment_;
   int64_t clock_ = 1767268800;  // 2026-01-01 12:00:00
   std::vector<double> steady_;
   double console_clock_ = 0;

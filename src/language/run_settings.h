@@ -20,6 +20,25 @@ inline int random_draw(RunSettings& settings) {
   return static_cast<int>((settings.random_state >> 16) & 0x7FFF);
 }
 
+// Moves the generator on by `draws` draws at once, to the state those draws would leave: the
+// step x -> 22695477 x + 1 (mod 2^32) composed with itself by squaring, so that any distance
+// around the cycle of 2^32 states costs at most 32 rounds.
+inline void random_skip(RunSettings& settings, uint64_t draws) {
+  uint32_t multiply = 1;  // the steps taken so far, as x -> multiply x + add
+  uint32_t add = 0;
+  uint32_t step_multiply = 22695477u;  // 2^i steps
+  uint32_t step_add = 1u;
+  for (; draws != 0; draws >>= 1) {
+    if (draws & 1) {
+      multiply *= step_multiply;
+      add = add * step_multiply + step_add;
+    }
+    step_add = step_add * step_multiply + step_add;
+    step_multiply *= step_multiply;
+  }
+  settings.random_state = settings.random_state * multiply + add;
+}
+
 // A random number between two bounds given in either order: equal bounds without a draw,
 // else the lower bound plus one draw modulo the span (an unsigned 32-bit number).
 inline int32_t random_between(RunSettings& settings, int32_t first, int32_t second) {

@@ -39,6 +39,31 @@ TEST(RandomDraw, FollowsTheGenerator) {
   }
 }
 
+// A skip lands where that many single draws would, at small distances and across the cycle:
+// 2^32 draws come back to the start, and half the cycle twice is the whole of it.
+TEST(RandomSkip, LandsWhereTheDrawsWould) {
+  for (uint32_t seed : {0u, 1u, 20240501u, 0xFFFFFFFFu}) {
+    for (uint64_t draws : {0ull, 1ull, 2ull, 3ull, 17ull, 1000ull, 65537ull}) {
+      SCOPED_TRACE(std::to_string(seed) + " skipped by " + std::to_string(draws));
+      RunSettings stepped;
+      stepped.random_state = seed;
+      for (uint64_t i = 0; i < draws; ++i) random_draw(stepped);
+      RunSettings skipped;
+      skipped.random_state = seed;
+      random_skip(skipped, draws);
+      EXPECT_EQ(skipped.random_state, stepped.random_state);
+    }
+    RunSettings around;
+    around.random_state = seed;
+    random_skip(around, 1ull << 32);
+    EXPECT_EQ(around.random_state, seed);
+    random_skip(around, 1ull << 31);
+    EXPECT_NE(around.random_state, seed);
+    random_skip(around, 1ull << 31);
+    EXPECT_EQ(around.random_state, seed);
+  }
+}
+
 TEST(RandomBetween, LowerPlusDrawModuloSpan) {
   constexpr uint32_t kAfterOneDraw = 22695478;  // the state after one draw from seed 1
   struct Case {
