@@ -165,6 +165,12 @@ TEST(ShardInterrupts, StopEveryShardAfterAWholeRecord) {
   for (const auto& [name, content] : written(folder.path())) {
     ASSERT_FALSE(content.empty()) << name;
     EXPECT_EQ('\n', content.back()) << name;
+    // A shard stopped before its first record reached the file leaves the title block alone,
+    // which ends with an empty line; it holds no record line.
+    if (content.size() >= 2 && content[content.size() - 2] == '\n') {
+      EXPECT_EQ(std::string::npos, content.find("\n\"")) << name;
+      continue;
+    }
     // A record line of the COMMA type begins and ends with a double quote.
     size_t last = content.rfind('\n', content.size() - 2);
     EXPECT_EQ('"', content[last + 1]) << name;

@@ -129,6 +129,12 @@ void make_shards(Synthor& s) {
   s.host.watch_interrupts(true);
   Workers& workers = *w.workers;
   int passed_on = 0;  // the interrupt passed on to the workers
+  std::vector<char> ended_before(count, 0);  // the workers that had ended when it was
+  auto pass_on = [&](int signal) {
+    passed_on = signal;
+    for (uint32_t i = 0; i < count; ++i) ended_before[i] = workers.ended(i) ? 1 : 0;
+    workers.interrupt(signal);
+  };
   uint32_t started = 0;
   int start_failure = -1;
   for (; started < count; ++started) {
@@ -140,8 +146,7 @@ void make_shards(Synthor& s) {
     }
     if (outcome == Workers::Started::kFailed) {
       start_failure = workers.failure_code();
-      passed_on = SIGTERM;
-      workers.interrupt(passed_on);
+      pass_on(SIGTERM);
       break;
     }
   }
@@ -164,10 +169,7 @@ void make_shards(Synthor& s) {
           signal = SIGTERM;
         }
       }
-      if (signal != 0) {
-        passed_on = signal;
-        workers.interrupt(signal);
-      }
+      if (signal != 0) pass_on(signal);
     }
     show();
   }
@@ -211,8 +213,11 @@ void make_shards(Synthor& s) {
       uses[t] += report.type_uses[t] - uses_before[t];
     }
     created += report.records_created;
-    // A worker stopped by the interrupt passed on to it did not fail on its own.
-    bool own_failure = report.level != kLevelNone && !(passed_on != 0 && report.stopped_by != 0);
+    // A worker that the interrupt passed on to it stopped or ended (it may come after its last
+    // record, while it reports) did not fail on its own.
+    bool stopped = passed_on != 0 && ended_before[i] == 0 &&
+                   (report.stopped_by != 0 || workers.end_signal(i) == passed_on);
+    bool own_failure = report.level != kLevelNone && !stopped;
     if (own_failure && (failed < 0 || report.level > chosen.level)) {
       failed = static_cast<int>(i);
       chosen = std::move(report);
