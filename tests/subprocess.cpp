@@ -1,5 +1,6 @@
 #include "subprocess.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,8 +25,18 @@ void write_bytes(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+namespace {
+
+bool set_limit(int resource, uint64_t bytes) {
+  if (bytes == 0) return true;
+  rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  return ::setrlimit(resource, &limit) == 0;
+}
+
+}  // namespace
+
 Outcome run_program(const fs::path& folder, const std::vector<std::string>& argv,
-                    const std::string& input) {
+                    const std::string& input, const Limits& limits) {
   TemporaryFolder streams;
   fs::path in = streams.path() / "stdin";
   fs::path out = streams.path() / "stdout";
@@ -42,6 +53,9 @@ Outcome run_program(const fs::path& folder, const std::vector<std::string>& argv
     ::setenv("TZ", "UTC", 1);
     ::unsetenv("DPATH");
     ::unsetenv("SOURCE_DATE_EPOCH");
+    if (!set_limit(RLIMIT_AS, limits.address_space) || !set_limit(RLIMIT_STACK, limits.stack)) {
+      ::_exit(127);
+    }
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);

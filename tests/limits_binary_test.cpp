@@ -1,0 +1,83 @@
+// The built program on a machine with little to spare: a limit on the memory it may map and
+// on its stack, and definitions that push against them. Whatever the definition asks for,
+// the run ends with its report and an exit code, never a crash.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "subprocess.h"
+
+namespace synthor::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The address and undefined-behaviour sanitizers map far more than any limit here allows and
+// need stacks of their own, so the limits hold only for a build without them.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLimitsApply = false;
+#else
+constexpr bool kLimitsApply = true;
+#endif
+
+constexpr uint64_t kMiB = 1024 * 1024;
+
+class Limits : public ::testing::Test {
+ protected:
+  void write(const std::string& name, const std::string& text) {
+    write_bytes(folder_.path() / name, text);
+  }
+  std::string read(const std::string& name) { return read_bytes(folder_.path() / name); }
+  Outcome run(const std::string& definition, const testing::Limits& limits) {
+    write("DEF.DEF", definition);
+    return run_program(folder_.path(), {SYNTHOR_BINARY, "DEF.DEF"}, "", limits);
+  }
+
+  TemporaryFolder folder_;
+};
+
+bool holds(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+bool ends_with(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A counter part of a set gives at most 255 characters, whatever its size: a set of the widest
+// part is made in a few bytes, and a COUNT element of that size is refused by its field
+// without being built first.
+TEST_F(Limits, CounterElementsOfTheWidestSizeAreNotBuiltWide) {
+  if (!kLimitsApply) GTEST_SKIP() << "sanitizer build";
+  testing::Limits memory{512 * kMiB, 0};
+  Outcome set = run(
+      "SYNTHOR VERSION 1.01\n"
+      "@COUNT, C, NUMBER, 1, 1, 99\n"
+      "@COUNTSET, S, \"N-\" & 2147483647;C;N;Z;1\n"
+      "@DATABASE, A, A.DAT, COMMA, REPLACE\n"
+      "@FIELD KEY, K, 3, KEYCOUNT\n"
+      "@FIELD DATA, V, 100, 12, COUNTSET;12;S;I\n"
+      "@GENERATE, A, 3\n",
+      memory);
+  EXPECT_EQ(0, set.exit_code) << set.err;
+  // The counter's digits lie beyond the 255 zeros that fill the part.
+  EXPECT_TRUE(ends_with(read("A.DAT"),
+                        "\n\"1\",\"N-0000000000\"\n\"2\",\"N-0000000000\"\n"
+                        "\"3\",\"N-0000000000\"\n"))
+      << read("A.DAT");
+
+  Outcome count = run(
+      "SYNTHOR VERSION 1.01\n"
+      "@COUNT, C, NUMBER, 1, 1, 99\n"
+      "@DATABASE, A, A.DAT, COMMA, REPLACE\n"
+      "@FIELD KEY, K, 3, KEYCOUNT\n"
+      "@FIELD DATA, V, 100, 10, COUNT;2147483647;C;N;Z;1\n"
+      "@GENERATE, A, 3\n",
+      memory);
+  EXPECT_EQ(1, count.exit_code) << count.err;
+  EXPECT_TRUE(holds(count.err, "Total data type sizes (2147483647) are greater than field size (10)"))
+      << count.err;
+}
+
+}  // namespace
+}  // namespace synthor::testing
