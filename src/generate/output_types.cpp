@@ -142,10 +142,10 @@ void fixedlength_record(Synthor& s, FILE_DEF& output, std::span<const OutputFiel
 }
 
 constexpr OutputType kOutputTypes[] = {
-    {"COMMA", "Comma Delimited", comma_writer, comma_record},
-    {"FIXEDLENGTH", "Fixed Length", fixedlength_writer, fixedlength_record},
-    {"CSV", "CSV (RFC 4180)", csv_writer, nullptr},
-    {"SQL", "SQL Insert Statements", sql_writer, nullptr},
+    {"COMMA", "Comma Delimited", comma_writer, comma_record, KeyForm::kTrimmed},
+    {"FIXEDLENGTH", "Fixed Length", fixedlength_writer, fixedlength_record, KeyForm::kFilled},
+    {"CSV", "CSV (RFC 4180)", csv_writer, nullptr, KeyForm::kTrimmed},
+    {"SQL", "SQL Insert Statements", sql_writer, nullptr, KeyForm::kTrimmed},
 };
 
 constexpr int32_t kOutputTypeCount = static_cast<int32_t>(std::size(kOutputTypes));

@@ -45,6 +45,8 @@ struct OutputType {
   const char* description;
   OutputWriter writer;  // an entry without one ends the table
   RecordWriter record;  // none: records go through the writer part by part
+  // How its files show a value, and so which keys of a database are the same key.
+  KeyForm key_form = KeyForm::kExact;
 };
 
 // The table in its order (COMMA first); an index into it is what a database keeps.
