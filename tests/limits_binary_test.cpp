@@ -40,8 +40,30 @@ bool holds(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// The end of a long report, for a failure message.
+std::string tail(const std::string& text) {
+  return text.size() > 2000 ? text.substr(text.size() - 2000) : text;
+}
+
 bool ends_with(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A chain of databases, each the child of the one before: one record of D0, one child record
+// of every other database under its parent's record.
+std::string chain_definition(int databases, const std::string& process) {
+  std::string text = "SYNTHOR VERSION 1.01\n@PROCESS, " + process + "\n";
+  for (int i = 0; i < databases; ++i) {
+    std::string name = "D" + std::to_string(i);
+    text += "@DATABASE, " + name + ", " + name + ".DAT, COMMA, REPLACE\n";
+    text += "@FIELD KEY, K, 6, KEYCOUNT\n";
+    if (i == 0) {
+      text += "@FIELD DATA, X, 100, 1, \"X\"\n";
+    } else {
+      text += "@FIELD PF-KEY, P, D" + std::to_string(i - 1) + ";K, 1, 1, 100\n";
+    }
+  }
+  return text + "@GENERATE, D0, 1\n";
 }
 
 // A counter part of a set gives at most 255 characters, whatever its size: a set of the widest
@@ -77,6 +99,24 @@ TEST_F(Limits, CounterElementsOfTheWidestSizeAreNotBuiltWide) {
   EXPECT_EQ(1, count.exit_code) << count.err;
   EXPECT_TRUE(holds(count.err, "Total data type sizes (2147483647) are greater than field size (10)"))
       << count.err;
+}
+
+// A chain of 100,000 databases is ordered and listed in one pass over them, and a chain of
+// 1,000 is made on a stack of 64 KiB: neither goes deeper into the stack with each level.
+TEST_F(Limits, LongChainsOfChildDatabasesAreOrderedAndMade) {
+  Outcome ordered = run(chain_definition(100000, "SYNTAX"), testing::Limits{0, 8 * kMiB});
+  EXPECT_EQ(0, ordered.exit_code) << tail(ordered.err);
+  EXPECT_TRUE(ends_with(ordered.err, "No errors detected\n"));
+
+  if (!kLimitsApply) return;
+  Outcome made = run(chain_definition(1000, "RUN"), testing::Limits{0, 64 * 1024});
+  ASSERT_EQ(0, made.exit_code) << tail(made.err);
+  EXPECT_TRUE(holds(made.out, "1,000 Records Created"));
+  for (const char* name : {"D0.DAT", "D1.DAT", "D500.DAT", "D999.DAT"}) {
+    std::string records = read(name);
+    std::string expected = std::string(name) == "D0.DAT" ? "\n\"1\",\"X\"\n" : "\n\"1\",\"1\"\n";
+    EXPECT_TRUE(ends_with(records, expected)) << name << ": " << records;
+  }
 }
 
 }  // namespace

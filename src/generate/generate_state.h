@@ -13,6 +13,8 @@
 
 namespace synthor {
 
+struct DB_DEF;
+struct DB_ORDER_DEF;
 struct FILE_DEF;
 class OutputBuffer;
 
@@ -45,6 +47,15 @@ struct DatabaseRun {
   std::unique_ptr<KeyStore> keys;
   uint32_t key_counter = 1;  // KEYCOUNT: the next counted key
   uint64_t last_key = 0;     // KEYCOUNT: the number of the last counted key
+};
+
+// One level of the child groups made below a record: the child list of the record's
+// database, the entry whose group comes next, and the group under way.
+struct ChildGroups {
+  const std::vector<DB_ORDER_DEF>* children = nullptr;
+  size_t next = 0;
+  const DB_DEF* db = nullptr;  // the child database of the group under way
+  uint32_t left = 0;           // its records still to make
 };
 
 inline constexpr size_t kMaxFieldText = 512;
@@ -84,6 +95,8 @@ struct GenerateState {
   std::vector<SpaceGuard> guards;
   // The fields of the record being written.
   std::vector<OutputField> record_fields;
+  // The levels of child groups under way, from the top-level record down.
+  std::vector<ChildGroups> child_groups;
 };
 
 }  // namespace synthor

@@ -124,6 +124,7 @@ void database_command(Synthor& s, const std::string& command) {
   s.schema.databases.push_back(std::move(made));
   db.position = static_cast<int32_t>(s.schema.databases.size() - 1);
   db.name = name;
+  s.schema.database_names.emplace(db.name, &db);
   check_name(s, db.name);
   db.file_name = args[2].text;
   db.output_type = find_output_type(s, args[3].text);

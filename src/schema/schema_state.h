@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/field_spec.h"
@@ -113,6 +114,9 @@ struct ORDER_DEF {
 
 struct SchemaState {
   std::vector<std::unique_ptr<DB_DEF>> databases;  // definition order
+  // Each database by its name (a view of the name its record holds), so that a definition of
+  // many databases finds each in one look-up.
+  std::unordered_map<std::string_view, DB_DEF*> database_names;
   int32_t field_count = 0;                         // the fields of every database
   DB_DEF* current = nullptr;  // the latest @DATABASE; during the checks the one checked
   std::vector<std::unique_ptr<GENERATE_DEF>> generates;
