@@ -87,13 +87,13 @@ void attach_all_children(Synthor& s) {
 
 void match_generates(Synthor& s) {
   SchemaState& schema = s.schema;
+  // Names of entries are distinct, so the first entry still named after a database is the
+  // one of its name, if that has not been matched yet.
   for (DB_DEF* db : schema.execution_order) {
-    for (auto& entry : schema.generates) {
-      if (entry->name.empty() || entry->name != db->name) continue;
-      db->generate_count = static_cast<uint32_t>(entry->records);
-      entry->name.clear();
-      break;
-    }
+    auto found = schema.generate_names.find(db->name);
+    if (found == schema.generate_names.end() || found->second->name.empty()) continue;
+    db->generate_count = static_cast<uint32_t>(found->second->records);
+    found->second->name.clear();
   }
   bool failed = false;
   for (auto& entry : schema.generates) {

@@ -120,6 +120,8 @@ struct SchemaState {
   int32_t field_count = 0;                         // the fields of every database
   DB_DEF* current = nullptr;  // the latest @DATABASE; during the checks the one checked
   std::vector<std::unique_ptr<GENERATE_DEF>> generates;
+  // Each @GENERATE by the database name it was given (its entry's name is emptied later).
+  std::unordered_map<std::string, GENERATE_DEF*> generate_names;
   std::vector<std::unique_ptr<ORDER_DEF>> orders;
   // The top-level databases in the order their records are made.
   std::vector<DB_DEF*> execution_order;
