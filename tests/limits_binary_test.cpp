@@ -101,6 +101,29 @@ TEST_F(Limits, CounterElementsOfTheWidestSizeAreNotBuiltWide) {
       << count.err;
 }
 
+// Each output file takes a write buffer of 256 KiB: 900 of them do not fit into 200 MB, and
+// the allocation that fails is one that no record kind names.
+TEST_F(Limits, MemoryRunningOutAnywhereEndsWithTheOutOfMemoryReport) {
+  if (!kLimitsApply) GTEST_SKIP() << "sanitizer build";
+  std::string definition = "SYNTHOR VERSION 1.01\n";
+  for (int i = 0; i < 900; ++i) {
+    std::string name = "D" + std::to_string(i);
+    definition += "@DATABASE, " + name + ", " + name + ".DAT, COMMA, REPLACE\n" +
+                  "@FIELD KEY, K, 3, KEYCOUNT\n@FIELD DATA, X, 100, 1, \"X\"\n" +
+                  "@GENERATE, " + name + ", 2\n";
+  }
+  Outcome outcome = run(definition, testing::Limits{200000 * 1024ull, 0});
+  ASSERT_EQ(2, outcome.exit_code) << tail(outcome.err);
+  EXPECT_TRUE(holds(outcome.err, "Error Occurred (level 2) Runtime"));
+  EXPECT_TRUE(holds(outcome.err, "O U T   O F   M E M O R Y"));
+  EXPECT_TRUE(holds(outcome.err, "Tried to allocate MEMORY (size not known)"));
+  EXPECT_TRUE(ends_with(outcome.err, "\a"));
+  // The files written before memory ran out end with whole lines.
+  std::string first = read("D0.DAT");
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ('\n', first.back());
+}
+
 // A chain of 100,000 databases is ordered and listed in one pass over them, and a chain of
 // 1,000 is made on a stack of 64 KiB: neither goes deeper into the stack with each level.
 TEST_F(Limits, LongChainsOfChildDatabasesAreOrderedAndMade) {

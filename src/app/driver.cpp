@@ -10,6 +10,7 @@
 #include "core/format.h"
 #include "core/print.h"
 #include "core/program_title.h"
+#include "core/records.h"
 #include "core/run_ended.h"
 #include "core/run_state.h"
 #include "core/status.h"
@@ -139,11 +140,22 @@ void program_run(Synthor& s, const std::vector<std::string>& args) {
 }  // namespace
 
 int run_synthor(Host& host, const std::vector<std::string>& args) {
-  Synthor s(host);
   try {
-    program_run(s, args);
-  } catch (const RunEnded& ended) {
-    return ended.exit_code;
+    Synthor s(host);
+    try {
+      try {
+        program_run(s, args);
+      } catch (const std::bad_alloc&) {
+        // Memory ran out where no record kind names the allocation.
+        out_of_memory(s);
+      }
+    } catch (const RunEnded& ended) {
+      return ended.exit_code;
+    }
+  } catch (const std::bad_alloc&) {
+    // Before the context could be made, or in the report itself with the reserve spent:
+    // nothing more can be written.
+    return kLevelRuntime;
   }
   return 0;
 }

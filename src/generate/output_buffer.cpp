@@ -6,10 +6,10 @@ void copy_long(char* to, const char* from, size_t count) { std::memcpy(to, from,
 
 void fill_long(char* to, char c, size_t count) { std::memset(to, c, count); }
 
-OutputBuffer::OutputBuffer(std::unique_ptr<Stream> inner)
-    : owned_(std::move(inner)),
-      inner_(owned_.get()),
-      data_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
+OutputBuffer::OutputBuffer(std::unique_ptr<Stream>&& inner)
+    : inner_(inner.get()), data_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {
+  owned_ = std::move(inner);
+}
 
 OutputBuffer::OutputBuffer(Stream& inner)
     : inner_(&inner), data_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
