@@ -32,7 +32,7 @@ struct FieldRun {
   std::string value;         // DATA: its value in the record being made
   uint32_t key_entry = 0;    // SF-KEY: the entry picked for the record
   bool has_key_entry = false;  // SF-KEY: none while the referenced database has no key yet
-  int32_t value_count = 0;   // records in which the field had a value
+  int64_t value_count = 0;   // records in which the field had a value
 };
 
 // What one database holds while its records are made, by the database's position.
@@ -41,7 +41,7 @@ struct DatabaseRun {
   // The key of the record being made; the child records made after it carry it in their
   // PF-KEY, since only descendants are made until the database's next record.
   std::string key_text;
-  int32_t record_count = 0;
+  int64_t record_count = 0;  // a long run makes more than 32 bits count
   // The keys made, in order, kept while they are needed: to keep random keys unique and for
   // the SF-KEY fields that pick from them.
   std::unique_ptr<KeyStore> keys;
