@@ -64,6 +64,7 @@ struct Result {
   int exit_code = -1;
   std::string err;
   uint64_t allocations = 0;
+  bool whole_lines = true;  // every database's file ends with a whole line
 };
 
 Result run(const Files& files, uint64_t fail_at) {
@@ -77,7 +78,12 @@ Result run(const Files& files, uint64_t fail_at) {
   watch = Watch{};
   // The error summary is written to the error file when the run names one.
   std::string report = host.captured_error() + host.file_content("RUN.ERR").value_or("");
-  return Result{exit_code, report, seen.counted};
+  bool whole_lines = true;
+  for (const char* output : {"PARENT.DAT", "CHILD.CSV", "OTHER.SQL", "A.DAT"}) {
+    std::string content = host.file_content(output).value_or("");
+    if (!content.empty() && content.back() != '\n') whole_lines = false;
+  }
+  return Result{exit_code, report, seen.counted, whole_lines};
 }
 
 const Files kRuns[] = {
@@ -165,6 +171,7 @@ TEST_P(AllocationFailure, EndsWithTheOutOfMemoryReport) {
           << tail(failed.err);
       ASSERT_NE(std::string::npos, failed.err.find("O U T   O F   M E M O R Y")) << tail(failed.err);
       ASSERT_NE(std::string::npos, failed.err.find("\a")) << tail(failed.err);
+      ASSERT_TRUE(failed.whole_lines);
     }
   }
 }
