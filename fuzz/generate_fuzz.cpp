@@ -2,7 +2,8 @@
 // (some in an include file), table files, databases with random and counted keys, children
 // and secondary keys, conditions, every field data type with sizes up to the widest, report
 // and output files named after the inputs and after each other, files already there, on a
-// small disk of the test host. After each run:
+// small disk of the test host, now and then with the writes to one file failing part way.
+// After each run:
 // - the run ended with its report and an exit code of 0 to 3;
 // - no input file (definition, include, table) was changed;
 // - every file the run writes ends with a whole line (an empty file counts as whole);
@@ -63,6 +64,10 @@ struct Database {
 
 struct Plan {
   uint64_t free_bytes = 0;  // of every drive, before the run
+  // A file whose writes fail once it holds so many bytes, as when another program fills
+  // the disk while the run writes.
+  std::string failing_file;
+  uint64_t failing_after = 0;
   std::string definition;
   std::string include;
   std::map<std::string, std::string> tables;    // file name, content
@@ -347,7 +352,8 @@ std::string databases(Picks& p, Plan& plan) {
 
 // SYNTHOR_FUZZ_AVOID names kinds of input to leave out, separated by commas, so that a long
 // run is not spent on a fault already known: "reports-first" places @STATUSFILE and
-// @ERRORFILE only after the inputs they might name.
+// @ERRORFILE only after the inputs they might name; "write-failures" leaves every write to
+// succeed while the disk has room.
 bool avoided(std::string_view kind) {
   const char* list = std::getenv("SYNTHOR_FUZZ_AVOID");
   return list != nullptr && std::string_view(list).find(kind) != std::string_view::npos;
@@ -375,6 +381,11 @@ Plan make_plan(Picks& p) {
   }
   if (!reports_first) d += report_files(p, plan);
   d += databases(p, plan);
+  if (p.chance(15) && !avoided("write-failures")) {
+    const Database& db = plan.databases[p.below(static_cast<uint32_t>(plan.databases.size()))];
+    plan.failing_file = db.file;
+    plan.failing_after = p.below(4) == 0 ? p.below(600) : p.below(200000);
+  }
   return plan;
 }
 
@@ -556,6 +567,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A small disk: a large record count ends at the free-space check.
   for (char drive = 'A'; drive <= 'Z'; ++drive) host.set_free_bytes(drive, plan.free_bytes);
   host.set_writes_use_space(true);
+  if (!plan.failing_file.empty()) {
+    // The host names files as the program holds them: full and upper case.
+    std::string name = plan.failing_file;
+    for (char& c : name) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c == '/' ? '\\' : c;
+    if (name.size() < 2 || name[1] != ':') name = "C:\\WORK\\" + name;
+    host.fail_write(name, plan.failing_after);
+  }
   host.write_file("DEF.DEF", plan.definition);
   if (!plan.include.empty()) host.write_file("INC.DEF", plan.include);
   for (const auto& [name, content] : plan.tables) host.write_file(name, content);
@@ -572,6 +590,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!plan.include.empty()) std::fprintf(stderr, "--- INC.DEF\n%s", plan.include.c_str());
     for (const auto& [name, content] : plan.tables) {
       std::fprintf(stderr, "--- %s\n%s", name.c_str(), content.c_str());
+    }
+    if (!plan.failing_file.empty()) {
+      std::fprintf(stderr, "--- writes to %s fail after %llu bytes\n", plan.failing_file.c_str(),
+                   static_cast<unsigned long long>(plan.failing_after));
     }
   }
   int exit_code = run_synthor(host, {"SYNTHOR", "DEF.DEF"});
