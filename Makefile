@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 
 # Fuzzing: each target in turn for FUZZ_SECONDS; corpora and findings stay in $(BUILD)-fuzz.
 FUZZ_SECONDS ?= 180
-FUZZ_TARGETS ?= loader spec test_mode
+FUZZ_TARGETS ?= loader spec test_mode generate
 FUZZ_CXX ?= clang++-14
 
 .PHONY: all configure run test bench fuzz install clean

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs fuzz targets one after another, each for a bounded time:
 #   fuzz/run.sh BUILD_FOLDER SECONDS TARGET...
-# (TARGET is loader, spec or test_mode). The seeds are made afresh from tests/cases and
+# (TARGET is loader, spec, test_mode or generate). The seeds are made afresh from tests/cases and
 # examples for each call; the corpus that a run grows stays in BUILD/corpus/TARGET for the next run; an input
 # that crashes, hangs, leaks or runs out of memory is kept in BUILD/findings/TARGET/.
 # FUZZ_TIMEOUT (seconds per input, 10), FUZZ_RSS_MB (2048) and FUZZ_FLAGS (more libFuzzer
@@ -25,7 +25,17 @@ max_len() {
   case $1 in
     loader) echo 16384 ;;
     spec) echo 1024 ;;
+    generate) echo 2048 ;;
     *) echo 4096 ;;
+  esac
+}
+
+# The words of the definition language help the targets that read definition text; the
+# generate target reads its input as choices.
+dict() {
+  case $1 in
+    generate) ;;
+    *) echo "-dict=fuzz/synthor.dict" ;;
   esac
 }
 
@@ -42,7 +52,7 @@ for target in "$@"; do
   echo "== $target for $seconds s (log: $log)"
   # shellcheck disable=SC2086
   "$binary" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb="$rss_mb" \
-    -max_len="$(max_len "$target")" -dict=fuzz/synthor.dict -print_final_stats=1 \
+    -max_len="$(max_len "$target")" $(dict "$target") -print_final_stats=1 \
     -artifact_prefix="$build/findings/$target/" ${FUZZ_FLAGS:-} \
     "$build/corpus/$target" "$seeds/$target" >"$log" 2>&1
   status=$?

@@ -1,7 +1,8 @@
 // Writes the seed corpora of the fuzz targets from the project's own definitions:
 //   synthor_seed_corpus CASES_FOLDER EXAMPLES_FOLDER OUT_FOLDER
 // OUT/loader gets the files of every whole-program case (the first as the definition, the
-// others after a line "%% file NAME") and every example; OUT/spec gets
+// others after a line "%% file NAME") and every example, and OUT/generate the same bytes as
+// choices of its definitions; OUT/spec gets
 // one field data specification a file (the console lines of the cases and the types' own
 // forms); OUT/test_mode gets the console lines of each case, and all specifications, as
 // line-separated console input.
@@ -82,6 +83,13 @@ int main(int argc, char** argv) {
   Corpus loader(out / "loader");
   Corpus spec(out / "spec");
   Corpus test_mode(out / "test_mode");
+  Corpus generate(out / "generate");
+  // Choices that are all the first, all the last, and counting up.
+  generate.add(std::string(64, '\0'));
+  generate.add(std::string(64, '\xFF'));
+  std::string counting;
+  for (int i = 0; i < 256; ++i) counting += static_cast<char>(i);
+  generate.add(counting);
 
   std::string all_specifications;
   for (const char* text : kSpecifications) {
@@ -108,14 +116,20 @@ int main(int argc, char** argv) {
           console += line + "\n";
         }
       }
-      if (!files.empty()) loader.add(files);
+      if (!files.empty()) {
+        loader.add(files);
+        generate.add(files);
+      }
       if (!console.empty()) test_mode.add(console);
     }
   }
   for (const auto& entry : fs::directory_iterator(argv[2])) {
-    if (entry.is_regular_file()) loader.add(read_text(entry.path()));
+    if (entry.is_regular_file()) {
+      loader.add(read_text(entry.path()));
+      generate.add(read_text(entry.path()));
+    }
   }
   std::cout << "Seeds: " << loader.size() << " loader, " << spec.size() << " spec, "
-            << test_mode.size() << " test_mode\n";
+            << test_mode.size() << " test_mode, " << generate.size() << " generate\n";
   return 0;
 }

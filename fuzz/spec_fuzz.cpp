@@ -7,6 +7,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/run_ended.h"
+#include "core/run_state.h"
 #include "core/text.h"
 #include "datatypes/registry.h"
 #include "fuzz_support.h"

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,7 +45,21 @@ namespace {
   ::_exit(127);
 }
 
+bool set_limit(int resource, uint64_t bytes) {
+  if (bytes == 0) return true;
+  rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  return ::setrlimit(resource, &limit) == 0;
+}
+
 }  // namespace
+
+ChildSetUp within(const Limits& limits) {
+  return [limits] {
+    if (!set_limit(RLIMIT_AS, limits.address_space) || !set_limit(RLIMIT_STACK, limits.stack)) {
+      ::_exit(127);
+    }
+  };
+}
 
 RunningProgram::RunningProgram(const fs::path& folder, const std::vector<std::string>& argv,
                                const std::string& input, const ChildSetUp& set_up)

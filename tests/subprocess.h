@@ -3,6 +3,7 @@
 // that judge what it wrote.
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -42,6 +43,12 @@ class RunningProgram {
   pid_t pid_ = -1;
 };
 
+// Limits of the machine a program runs on, in bytes; 0 leaves a limit as it is.
+struct Limits {
+  uint64_t address_space = 0;  // RLIMIT_AS: all the memory the process may map
+  uint64_t stack = 0;          // RLIMIT_STACK
+};
+
 // Runs argv[0] (searched along PATH unless it holds a "/") with the rest as its arguments in
 // `folder`, with `input` as its standard input, in UTC and without DPATH and
 // SOURCE_DATE_EPOCH.
@@ -52,6 +59,9 @@ Outcome run_program(const std::filesystem::path& folder, const std::vector<std::
 // standard input, output and error; `out` holds what the terminal received.
 Outcome run_in_terminal(const std::filesystem::path& folder, const std::vector<std::string>& argv,
                         int columns);
+
+// A set-up that puts the child within `limits`.
+ChildSetUp within(const Limits& limits);
 
 std::string read_bytes(const std::filesystem::path& path);
 void write_bytes(const std::filesystem::path& path, const std::string& bytes);

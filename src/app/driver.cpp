@@ -10,6 +10,7 @@
 #include "core/format.h"
 #include "core/print.h"
 #include "core/program_title.h"
+#include "core/records.h"
 #include "core/run_ended.h"
 #include "core/run_state.h"
 #include "core/status.h"
@@ -156,14 +157,25 @@ void program_run(Synthor& s, const std::vector<std::string>& args) {
 }  // namespace
 
 int run_synthor(Host& host, const std::vector<std::string>& args, const RunOptions& options) {
-  Synthor s(host);
-  s.generate.reference_path = options.reference_path;
   try {
-    program_run(s, args);
-  } catch (const RunEnded& ended) {
-    // The worker of a shard hands its end to the process that started it, and goes.
-    if (s.generate.shard.worker) finish_shard_worker(s, ended.exit_code);
-    return ended.exit_code;
+    Synthor s(host);
+    s.generate.reference_path = options.reference_path;
+    try {
+      try {
+        program_run(s, args);
+      } catch (const std::bad_alloc&) {
+        // Memory ran out where no record kind names the allocation.
+        out_of_memory(s);
+      }
+    } catch (const RunEnded& ended) {
+      // The worker of a shard hands its end to the process that started it, and goes.
+      if (s.generate.shard.worker) finish_shard_worker(s, ended.exit_code);
+      return ended.exit_code;
+    }
+  } catch (const std::bad_alloc&) {
+    // Before the context could be made, or in the report itself with the reserve spent:
+    // nothing more can be written.
+    return kLevelRuntime;
   }
   return 0;
 }

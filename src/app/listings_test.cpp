@@ -100,5 +100,20 @@ TEST_F(ListingsTest, StatisticsCountTheirLinesOnTheirChannel) {
                  4 + (2 + 3 + 1) + (2 + 6 + 1));
 }
 
+// A long run makes more records of a database than 32 bits count.
+TEST_F(ListingsTest, StatisticsCountOnPastWhat32BitsHold) {
+  s.run.active_mode = kModeRun;
+  ASSERT_EQ(-1, ends([&] { generate_records(s); }));
+  run("CUSTOMER").record_count = 4294967297;
+  field_run("CUSTOMER", "CUST_NO").value_count = 2147483648;
+  size_t written = host.captured_output().size();
+  print_statistics(s, *s.files.status_channel);
+  std::string text = host.captured_output().substr(written);
+  EXPECT_NE(text.find("Database : CUSTOMER\n  Records: 4,294,967,297\n"
+                      "    Field: 2,147,483,648 CUST_NO\n"),
+            std::string::npos)
+      << text;
+}
+
 }  // namespace
 }  // namespace synthor::testing

@@ -1,5 +1,6 @@
 #include "core/format.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "core/print.h"
@@ -29,14 +30,17 @@ constexpr TitleStyle kStyles[kTitleStyles] = {
     {kFullBlock, kFullBlock, kFullBlock, kFullBlock, kFullBlock, kFullBlock},
 };
 
-void centred_line(Stream& stream, char side, std::string_view text) {
+// "%c%*s%s%*s%c\n" with the text written whole.
+void append_centred(std::string& block, char side, std::string_view text) {
   int length = static_cast<int>(text.size());
   int left = 39 - length / 2;
   int right = kScreenWidth - left - length;
-  // "%c%*s%s%*s%c\n" with the text written whole.
-  print(stream, "%c%*s", side, left - 1, "");
-  write_text(stream, text);
-  print(stream, "%*s%c\n", right - 1, "", side);
+  block += side;
+  block.append(static_cast<size_t>(std::max(left - 1, 0)), ' ');
+  block.append(text);
+  block.append(static_cast<size_t>(std::max(right - 1, 0)), ' ');
+  block += side;
+  block += '\n';
 }
 
 }  // namespace
@@ -54,11 +58,21 @@ std::string title_fault(std::string_view text, int style) {
 
 int draw_title(Stream& stream, std::string_view text, int style, std::string_view date_line) {
   const TitleStyle& frame = kStyles[style];
-  std::string run(kMaxTitleLength, frame.horizontal);
-  print(stream, "\n%c%s%c\n", frame.top_left, run.c_str(), frame.top_right);
-  centred_line(stream, frame.side, text);
-  if (!date_line.empty()) centred_line(stream, frame.side, date_line);
-  print(stream, "%c%s%c\n", frame.bottom_left, run.c_str(), frame.bottom_right);
+  // The block is made whole before any of it is written, so that memory running out on the
+  // way never leaves half a title in a file.
+  std::string block = "\n";
+  block.reserve(5 * (kScreenWidth + 1) + 1 + text.size() + date_line.size());
+  block += frame.top_left;
+  block.append(kMaxTitleLength, frame.horizontal);
+  block += frame.top_right;
+  block += '\n';
+  append_centred(block, frame.side, text);
+  if (!date_line.empty()) append_centred(block, frame.side, date_line);
+  block += frame.bottom_left;
+  block.append(kMaxTitleLength, frame.horizontal);
+  block += frame.bottom_right;
+  block += '\n';
+  stream.write(block);
   return date_line.empty() ? 4 : 5;
 }
 

@@ -10,15 +10,31 @@ bool allocation_refused(Synthor& s, std::string_view kind) {
   return s.host.allocation_fails(kind);
 }
 
-void out_of_memory(Synthor& s, std::string_view name, size_t size) {
+namespace {
+
+// The frame of the out-of-memory report, once the reserve is given up for the report.
+void out_of_memory_frame(Synthor& s) {
   using namespace cp437;
+  s.errors.memory_reserve.reset();
   std::string rule(52, kDoubleHorizontal);
   add_error(s, "%c%s%c", kDoubleTopLeft, rule.c_str(), kDoubleTopRight);
   add_error(s, "%c%13s%s%14s%c", kDoubleVertical, "", "O U T   O F   M E M O R Y", "",
             kDoubleVertical);
   add_error(s, "%c%s%c", kDoubleBottomLeft, rule.c_str(), kDoubleBottomRight);
+}
+
+}  // namespace
+
+void out_of_memory(Synthor& s, std::string_view name, size_t size) {
+  out_of_memory_frame(s);
   add_error(s, "Tried to allocate %s (%u)", std::string(name).c_str(),
             static_cast<unsigned>(size));
+  end_run(s, kLevelRuntime);
+}
+
+void out_of_memory(Synthor& s) {
+  out_of_memory_frame(s);
+  add_error_message(s, "Tried to allocate MEMORY (size not known)");
   end_run(s, kLevelRuntime);
 }
 

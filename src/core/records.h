@@ -14,8 +14,10 @@ namespace synthor {
 
 struct Synthor;
 
-
+// The out-of-memory report naming what could not be allocated; it ends the run (level 2).
 [[noreturn]] void out_of_memory(Synthor& s, std::string_view name, size_t size);
+// The report for an allocation that nothing names (a buffer, a text, a list growing).
+[[noreturn]] void out_of_memory(Synthor& s);
 // Whether the host refuses this allocation; the callers below report it.
 bool allocation_refused(Synthor& s, std::string_view kind);
 

@@ -9,7 +9,9 @@ namespace synthor {
 // The element of every simple value list.
 struct VAL_DEF {
   std::string text;
-  int32_t number = 0;
+  // What the list gives it: the use counter of a choice value, which may count every value
+  // of a run and so holds more than 32 bits; a status level's value.
+  int64_t number = 0;
 };
 
 // A value list keeps its order, and its elements stay where they are as it grows.

@@ -117,6 +117,24 @@ TEST_F(ChoiceTypeTest, ElementsOfOneListShareItsCounters) {
   EXPECT_EQ(uses(), (Counts{2, 0, 1, 2}));
 }
 
+// A list drawn from at random 2^31 - 1 times stands at the end of what 32 bits hold: its
+// repeat counter and the first value's use counter count on. Seed 7 draws 2424 (A), then
+// 31604 (m 0: B) and 10557 (m 1: past the used B and A, a new pass, A, then B).
+TEST_F(ChoiceTypeTest, CountersCountOnPastWhat32BitsHold) {
+  load("@CHOICE,TWO,A;B");
+  list().repeat = 2147483647;
+  list().values[0].number = 2147483647;
+  s.settings.random_state = 7;
+  EXPECT_EQ(ask(";TWO;R"), "A");
+  EXPECT_EQ(list().repeat, 2147483648);
+  EXPECT_EQ(list().values[0].number, 2147483648);
+  // A sequence finds the value given out more often than its count, and moves on.
+  EXPECT_EQ(ask(";TWO;S;2"), "B");
+  // A limited random walk finds A used up.
+  EXPECT_EQ(values(";TWO;R;2", 2), (Texts{"B", "B"}));
+  EXPECT_EQ(uses(), (Counts{0, 1}));
+}
+
 TEST_F(ChoiceTypeTest, ACheckSelectsWithoutRecording) {
   // Sequence: a check at the limit only sets the repeat counter back to 0.
   EXPECT_EQ(ask(";SIZES;S"), "S");

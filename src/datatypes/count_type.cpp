@@ -1,5 +1,6 @@
 #include "datatypes/count_type.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/context.h"
@@ -67,7 +68,10 @@ bool count_value(Synthor& s, CountParams& params, int32_t increment, int width, 
   s.datatypes.wrap = step_counter(*counter, increment);
   switch (counter->kind) {
     case 'N':
-      if (!numeric_text(s, counter->current, params.type, params.fill, width, out)) return false;
+      if (!numeric_text(s, counter->current, params.type, params.fill,
+                        std::min(width, kWidestFill), out)) {
+        return false;
+      }
       break;
     case 'L':
       out.assign(counter->list->values[static_cast<size_t>(counter->current - 1)].text);

@@ -12,7 +12,7 @@ namespace synthor {
 inline constexpr int kFieldDataTypes = 8;
 
 struct DataTypeState {
-  std::array<int32_t, kFieldDataTypes> use_counts{};
+  std::array<uint64_t, kFieldDataTypes> use_counts{};  // values given, by type
   std::string answer;   // the answer of the last text request
   std::string scratch;  // an element's value while a specification value is built
   bool wrap = false;    // set by a COUNT request whose counter wrapped around

@@ -10,10 +10,6 @@
 namespace synthor {
 namespace {
 
-// A fill wider than this only adds fill characters beyond the 255 that an element keeps, so
-// the fill is built no wider (a 32-bit value has at most 32 digits).
-constexpr int32_t kWidestFill = static_cast<int32_t>(kMaxElementValue) + 32;
-
 struct IntegerParams : ElementParams {
   bool size_given = false;
   int32_t size = 0;

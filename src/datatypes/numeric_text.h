@@ -5,11 +5,17 @@
 #include <cstdint>
 #include <string>
 
+#include "datatypes/registry.h"
+
 namespace synthor {
 
 struct Synthor;
 
 inline constexpr char kNoFill = ' ';
+
+// A fill wider than this only adds fill characters beyond the 255 that an element keeps, so
+// the types build no wider a number (a 32-bit value has at most 32 digits).
+inline constexpr int32_t kWidestFill = static_cast<int32_t>(kMaxElementValue) + 32;
 
 // Writes the value into `out`; false after recording an unknown type or fill letter (then
 // `out` is empty). A negative value is written as the zero digit; digits longer than the

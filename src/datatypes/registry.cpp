@@ -230,14 +230,15 @@ void specification_value(Synthor& s, const FieldSpec& spec, int32_t length, std:
   if (out.size() > limit) out.resize(limit);
 }
 
-int32_t specification_size(Synthor& s, FieldSpec& spec, int32_t field_size) {
+int64_t specification_size(Synthor& s, FieldSpec& spec, int32_t field_size) {
   int32_t cap = std::min<int32_t>(field_size, static_cast<int32_t>(kMaxSpecValue));
   size_t count = spec.elements.size();
-  int32_t total = 0;
+  // Each size may be as large as a 32-bit number holds, so they are added in 64 bits.
+  int64_t total = 0;
   std::string answer;
   for (SpecElement& element : spec.elements) {
     if (element.kind == kLiteral || element.params == nullptr) {
-      total += static_cast<int32_t>(element.text.size());
+      total += static_cast<int64_t>(element.text.size());
       continue;
     }
     const FieldDataType& type = kTypes[element.kind - 1];
@@ -264,7 +265,7 @@ void print_field_data_statistics(Synthor& s) {
   for (int position = 0; position < kFieldDataTypes; ++position) {
     std::string_view line = field_data_request(s, position, "", kStatistics, 100);
     if (line.empty()) {
-      std::string count = comma_number(static_cast<uint32_t>(s.datatypes.use_counts[position]));
+      std::string count = comma_number(s.datatypes.use_counts[position]);
       status_print(s, 1, "%*s | %s\n", 9, count.c_str(), kTypes[position].description);
     } else {
       status_print(s, 1, "%s\n", std::string(line).c_str());

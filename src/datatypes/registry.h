@@ -66,8 +66,9 @@ void check_field_data_types(Synthor& s, std::span<const FieldDataType> table);
 void field_data_syntax(Synthor& s, FieldSpec& spec);
 // The value of a specification, at most `length` (and 2047) characters, into `out`.
 void specification_value(Synthor& s, const FieldSpec& spec, int32_t length, std::string& out);
-// The size of a specification in a field of `field_size`, or -1 after reporting.
-int32_t specification_size(Synthor& s, FieldSpec& spec, int32_t field_size);
+// The size of a specification in a field of `field_size` (the sum of its element sizes, which
+// may pass what 32 bits hold), or -1 after reporting.
+int64_t specification_size(Synthor& s, FieldSpec& spec, int32_t field_size);
 
 // Reports a value request of a type (at a position counted from 1) that failed, as the value
 // of a specification reports it: a syntax error of the type's syntax.

@@ -256,6 +256,17 @@ TEST_F(RegistryTest, EveryTypedValueCountsAsAUseOfItsType) {
   EXPECT_EQ(s.datatypes.use_counts[kIntegerType - 1], 24);
 }
 
+// A long run gives more values of a type than 32 bits count.
+TEST_F(RegistryTest, UseCountsCountOnPastWhat32BitsHold) {
+  FieldSpec spec = parse("INTEGER;2;5;5;N;Z");
+  std::string out;
+  s.datatypes.use_counts[kIntegerType - 1] = 4294967295u;
+  specification_value(s, spec, 20, out);
+  print_field_data_statistics(s);
+  EXPECT_NE(host.captured_output().find("\n4,294,967,296 | Integer Number\n"), std::string::npos)
+      << host.captured_output();
+}
+
 TEST_F(RegistryTest, AFailedCheckShowsTheTypesSyntax) {
   const std::string heading = "Syntax error in definition file";
   struct Row {

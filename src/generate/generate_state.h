@@ -15,6 +15,8 @@
 
 namespace synthor {
 
+struct DB_DEF;
+struct DB_ORDER_DEF;
 struct FILE_DEF;
 class OutputBuffer;
 
@@ -32,7 +34,7 @@ struct FieldRun {
   std::string value;         // DATA: its value in the record being made
   uint32_t key_entry = 0;    // SF-KEY: the entry picked for the record
   bool has_key_entry = false;  // SF-KEY: none while the referenced database has no key yet
-  int32_t value_count = 0;   // records in which the field had a value
+  int64_t value_count = 0;   // records in which the field had a value
 };
 
 // What one database holds while its records are made, by the database's position.
@@ -41,13 +43,22 @@ struct DatabaseRun {
   // The key of the record being made; the child records made after it carry it in their
   // PF-KEY, since only descendants are made until the database's next record.
   std::string key_text;
-  int32_t record_count = 0;
+  int64_t record_count = 0;  // a long run makes more than 32 bits count
   // The keys made, in order, kept while they are needed: to keep random keys unique and for
   // the SF-KEY fields that pick from them.
   std::unique_ptr<KeyStore> keys;
   uint32_t key_counter = 1;  // KEYCOUNT: the next counted key
   uint32_t key_step = 1;     // KEYCOUNT: what the counter steps by (n in a shard's children)
   uint64_t last_key = 0;     // KEYCOUNT: the number of the last counted key
+};
+
+// One level of the child groups made below a record: the child list of the record's
+// database, the entry whose group comes next, and the group under way.
+struct ChildGroups {
+  const std::vector<DB_ORDER_DEF>* children = nullptr;
+  size_t next = 0;
+  const DB_DEF* db = nullptr;  // the child database of the group under way
+  uint32_t left = 0;           // its records still to make
 };
 
 inline constexpr size_t kMaxFieldText = 512;
@@ -100,6 +111,8 @@ struct GenerateState {
   std::vector<SpaceGuard> guards;
   // The fields of the record being written.
   std::vector<OutputField> record_fields;
+  // The levels of child groups under way, from the top-level record down.
+  std::vector<ChildGroups> child_groups;
 };
 
 }  // namespace synthor

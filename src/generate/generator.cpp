@@ -173,6 +173,17 @@ void count_values(Synthor& s, const DB_DEF& db) {
   ++run_of(s, db).record_count;
 }
 
+// The number of records of a child database below the parent record just made: none unless
+// the parent record gets a group (by its percentage or its condition), else min to max.
+uint32_t child_group_size(Synthor& s, const DB_DEF& db) {
+  const FIELD_DEF& link = *db.pf_field;
+  bool group = link.cond_trigger == kNoCondition
+                   ? random_draw(s.settings) % 100 <= link.percent
+                   : test_condition(link, run_of(s, *link.cond_field).value);
+  if (!group) return 0;
+  return static_cast<uint32_t>(random_between(s.settings, link.min, link.max));
+}
+
 }  // namespace
 
 void start_run_state(Synthor& s) {
@@ -220,7 +231,7 @@ void generate_records(Synthor& s) {
         make_plan_records(s, plans, *db);
       } else {
         make_top_record(s, *db);
-        make_child_records(s, db->children);
+        make_child_records(s, *db);
       }
     }
   }
@@ -237,22 +248,31 @@ void make_top_record(Synthor& s, const DB_DEF& db) {
   make_record(s, db, run.key_text);
 }
 
-void make_child_records(Synthor& s, const std::vector<DB_ORDER_DEF>& children) {
-  for (const DB_ORDER_DEF& child : children) {
-    const DB_DEF& db = *child.db;
-    const FIELD_DEF& link = *db.pf_field;
-    bool group = link.cond_trigger == kNoCondition
-                     ? random_draw(s.settings) % 100 <= link.percent
-                     : test_condition(link, run_of(s, *link.cond_field).value);
-    if (!group) continue;
-    uint32_t records = static_cast<uint32_t>(random_between(s.settings, link.min, link.max));
-    DatabaseRun& run = run_of(s, db);
-    for (uint32_t i = 0; i < records; ++i) {
-      make_key(s, db, run.key_text);
-      key_data(s, run, run.key_text);
-      make_record(s, db, run.key_text);
-      make_child_records(s, db.children);
+void make_child_records(Synthor& s, const DB_DEF& parent) {
+  // Depth first: after each child record come the groups below it, then the next record of
+  // its group; after a group, the group of the next child database. The levels under way
+  // are kept in a list rather than on the stack, so a chain of any depth can be made.
+  std::vector<ChildGroups>& levels = s.generate.child_groups;
+  levels.clear();
+  levels.push_back(ChildGroups{&parent.children});
+  while (!levels.empty()) {
+    ChildGroups& level = levels.back();
+    if (level.left == 0) {
+      if (level.next == level.children->size()) {
+        levels.pop_back();
+        continue;
+      }
+      level.db = (*level.children)[level.next++].db;
+      level.left = child_group_size(s, *level.db);
+      continue;
     }
+    --level.left;
+    const DB_DEF& db = *level.db;
+    DatabaseRun& run = run_of(s, db);
+    make_key(s, db, run.key_text);
+    key_data(s, run, run.key_text);
+    make_record(s, db, run.key_text);
+    if (!db.children.empty()) levels.push_back(ChildGroups{&db.children});
   }
 }
 

@@ -18,9 +18,9 @@ void start_run_state(Synthor& s);
 void generate_records(Synthor& s);
 // One record of a top-level database.
 void make_top_record(Synthor& s, const DB_DEF& db);
-// The child groups of the record just made of a parent database, for every child database
-// of its child list.
-void make_child_records(Synthor& s, const std::vector<DB_ORDER_DEF>& children);
+// The child groups below the record just made of a parent database: for every child database
+// of its child list a group, each of its records followed by the groups below it.
+void make_child_records(Synthor& s, const DB_DEF& parent);
 // Fills, writes and counts one record whose key has been made.
 void make_record(Synthor& s, const DB_DEF& db, std::string_view key);
 

@@ -1,9 +1,23 @@
 #include "generate/key_store.h"
 
+#include "core/format.h"
+
 namespace synthor {
 
-KeyStore::KeyStore(bool indexed) : indexed_(indexed) {
+KeyStore::KeyStore(bool indexed, KeyForm form) : indexed_(indexed), form_(form) {
   if (indexed_) slots_.assign(16, 0);
+}
+
+std::string_view KeyStore::written(std::string_view key) const {
+  switch (form_) {
+    case KeyForm::kTrimmed:
+      return trim_view(key);
+    case KeyForm::kFilled:
+      while (!key.empty() && key.back() == ' ') key.remove_suffix(1);
+      return key;
+    default:
+      return key;
+  }
 }
 
 uint64_t KeyStore::hash(std::string_view key) {
@@ -28,7 +42,9 @@ void KeyStore::grow_index(uint32_t indexed) {
   // after the other instead of in the scattered order of the old slots.
   size_t doubled = slots_.size() * 2;
   slots_.assign(doubled, 0);
-  for (uint32_t entry = 0; entry < indexed; ++entry) insert_index(entry, hash(key(entry)));
+  for (uint32_t entry = 0; entry < indexed; ++entry) {
+    insert_index(entry, hash(written(key(entry))));
+  }
 }
 
 uint32_t KeyStore::add(std::string_view key_text) {
@@ -38,25 +54,26 @@ uint32_t KeyStore::add(std::string_view key_text) {
   if (indexed_) {
     // At most half the slots in use keeps probe runs short.
     if ((static_cast<size_t>(entry) + 1) * 2 > slots_.size()) grow_index(entry);
-    insert_index(entry, hash(key_text));
+    insert_index(entry, hash(written(key_text)));
   }
   return entry;
 }
 
 bool KeyStore::contains(std::string_view key_text) const {
+  std::string_view form = written(key_text);
   if (!indexed_) {
     for (uint32_t entry = 0; entry < size(); ++entry) {
-      if (key(entry) == key_text) return true;
+      if (written(key(entry)) == form) return true;
     }
     return false;
   }
-  uint64_t code = hash(key_text);
+  uint64_t code = hash(form);
   uint64_t high = code & ~0xFFFFFFFFull;
   size_t mask = slots_.size() - 1;
   for (size_t slot = code & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
     uint64_t stored = slots_[slot];
     if ((stored & ~0xFFFFFFFFull) == high &&
-        key(static_cast<uint32_t>(stored) - 1) == key_text) {
+        written(key(static_cast<uint32_t>(stored) - 1)) == form) {
       return true;
     }
   }

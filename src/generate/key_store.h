@@ -4,6 +4,10 @@
 // pick by number is an index. Each slot of the index holds an entry number and part of its
 // key's hash, so a look-up reads a key text only when the hashes agree. Memory: the key
 // texts plus 8 bytes a key, and 16 to 32 bytes of index a key when it is indexed.
+//
+// The keys are kept as they were made, since that is what a foreign key carries into the
+// files of other databases; uniqueness is a matter of the key as its own database's file
+// shows it, so the index holds and compares that written form.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,14 +15,22 @@
 
 namespace synthor {
 
+// The form in which a file shows a key, which is what must be unique.
+enum class KeyForm : uint8_t {
+  kExact,    // every byte counts
+  kTrimmed,  // without white space at either end, as the COMMA, CSV and SQL writers write it
+  kFilled,   // filled with blanks to the field's width, as FIXEDLENGTH writes it: blanks at
+             // the end count for nothing
+};
+
 class KeyStore {
  public:
   // An indexed store answers contains(); a store of counted keys needs no index.
-  explicit KeyStore(bool indexed = true);
+  explicit KeyStore(bool indexed = true, KeyForm form = KeyForm::kExact);
 
   // Appends a copy of the key and returns its entry number (from 0).
   uint32_t add(std::string_view key);
-  // Whether an entry holds exactly this text (trailing blanks count).
+  // Whether an entry holds a key of the same written form.
   bool contains(std::string_view key) const;
   // The text of an entry; valid until the next add.
   std::string_view key(uint32_t entry) const {
@@ -27,6 +39,8 @@ class KeyStore {
   }
   uint32_t size() const { return static_cast<uint32_t>(ends_.size()); }
   bool empty() const { return ends_.empty(); }
+  // The key as the store's form writes it: what is unique, and what a shard takes.
+  std::string_view written(std::string_view key) const;
 
  private:
   static uint64_t hash(std::string_view key);
@@ -40,6 +54,7 @@ class KeyStore {
   }
 
   bool indexed_;
+  KeyForm form_;
   std::string texts_;               // every key, one after the other
   std::vector<uint64_t> ends_;      // where each key's text ends in texts_
   std::vector<uint64_t> slots_;

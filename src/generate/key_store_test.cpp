@@ -33,6 +33,39 @@ TEST(KeyStoreTest, KeepsKeysInOrderAndFindsExactTexts) {
   }
 }
 
+// A store tests keys in the form its database's file shows them, and keeps them as made.
+TEST(KeyStoreTest, KeysAreTheSameWhenTheirFileShowsThemAlike) {
+  struct Row {
+    KeyForm form;
+    const char* probe;
+    bool found;
+  };
+  const Row rows[] = {
+      {KeyForm::kTrimmed, "F6", true},    {KeyForm::kTrimmed, " F6 ", true},
+      {KeyForm::kTrimmed, "\tF6", true},  {KeyForm::kTrimmed, "F 6", false},
+      {KeyForm::kTrimmed, "", true},      {KeyForm::kTrimmed, "   ", true},
+      {KeyForm::kFilled, "F6", false},    {KeyForm::kFilled, " F6   ", true},
+      {KeyForm::kFilled, "x", true},      {KeyForm::kFilled, "x\t", false},
+      {KeyForm::kFilled, "", false},      {KeyForm::kFilled, "  y", true},
+  };
+  for (bool indexed : {true, false}) {
+    KeyStore trimmed(indexed, KeyForm::kTrimmed);
+    trimmed.add(" F6");
+    trimmed.add(" ");
+    KeyStore filled(indexed, KeyForm::kFilled);
+    filled.add(" F6");
+    filled.add("x  ");
+    filled.add("  y");
+    EXPECT_EQ(trimmed.key(0), " F6");
+    EXPECT_EQ(filled.key(1), "x  ");
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(indexed ? "indexed " : "plain ") + "\"" + row.probe + "\"");
+      const KeyStore& store = row.form == KeyForm::kTrimmed ? trimmed : filled;
+      EXPECT_EQ(store.contains(row.probe), row.found);
+    }
+  }
+}
+
 TEST(KeyStoreTest, TheIndexAgreesWithTheStoredTextsAsItGrows) {
   KeyStore store;
   std::set<std::string> made;

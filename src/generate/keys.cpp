@@ -12,6 +12,7 @@
 #include "datatypes/registry.h"
 #include "generate/generate_state.h"
 #include "generate/key_store.h"
+#include "generate/output_types.h"
 #include "language/run_settings.h"
 #include "schema/schema_state.h"
 
@@ -45,8 +46,15 @@ void random_key(Synthor& s, const FIELD_DEF& key, const KeyStore& keys, std::str
     if (attempts > kMaxKeyAttempts) key_attempts_exhausted(s);
     specification_value(s, key.data_spec, key.size, out);
     ++attempts;
-    if (shard_takes_key(s.generate.shard, out) && !key_exists(s, keys, out)) return;
+    if (shard_takes_key(s.generate.shard, keys.written(out)) && !key_exists(s, keys, out)) return;
   }
+}
+
+// The store of a database's keys: random keys are indexed to keep them unique as the
+// database's own output type writes them.
+std::unique_ptr<KeyStore> key_store_of(const DB_DEF& db) {
+  bool indexed = !db.key_field->counted;
+  return std::make_unique<KeyStore>(indexed, output_types()[static_cast<size_t>(db.output_type)].key_form);
 }
 
 }  // namespace
@@ -68,15 +76,11 @@ void prepare_key_stores(Synthor& s) {
   for (const auto& db : s.schema.databases) {
     const FIELD_DEF* key = db->key_field;
     DatabaseRun& run = runs[static_cast<size_t>(db->position)];
-    if (key != nullptr && !key->counted && run.keys == nullptr) {
-      run.keys = std::make_unique<KeyStore>(true);
-    }
+    if (key != nullptr && !key->counted && run.keys == nullptr) run.keys = key_store_of(*db);
     for (const auto& field : db->fields) {
       if (field->kind != kSecondaryKeyField) continue;
       DatabaseRun& picked = runs[static_cast<size_t>(field->ref_db->position)];
-      if (picked.keys == nullptr) {
-        picked.keys = std::make_unique<KeyStore>(!field->ref_key->counted);
-      }
+      if (picked.keys == nullptr) picked.keys = key_store_of(*field->ref_db);
     }
   }
 }

@@ -2,10 +2,10 @@
 
 namespace synthor {
 
-OutputBuffer::OutputBuffer(std::unique_ptr<Stream> inner)
-    : owned_(std::move(inner)),
-      inner_(owned_.get()),
-      data_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
+OutputBuffer::OutputBuffer(std::unique_ptr<Stream>&& inner)
+    : inner_(inner.get()), data_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {
+  owned_ = std::move(inner);
+}
 
 OutputBuffer::OutputBuffer(Stream& inner)
     : inner_(&inner), data_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}

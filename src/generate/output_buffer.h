@@ -17,8 +17,9 @@ class OutputBuffer final : public Stream {
  public:
   static constexpr size_t kBlockSize = 256 * 1024;
 
-  // Writes to `inner`, which it owns and closes.
-  explicit OutputBuffer(std::unique_ptr<Stream> inner);
+  // Writes to `inner`, which it owns and closes; taken only once the buffer is made, so a
+  // failed allocation leaves it with the caller.
+  explicit OutputBuffer(std::unique_ptr<Stream>&& inner);
   // Writes to a stream that someone else owns and closes.
   explicit OutputBuffer(Stream& inner);
   // Hands on what is still buffered, so nothing written is lost.

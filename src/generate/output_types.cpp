@@ -142,10 +142,11 @@ void fixedlength_record(Synthor& s, FILE_DEF& output, std::span<const OutputFiel
 }
 
 constexpr OutputType kOutputTypes[] = {
-    {"COMMA", "Comma Delimited", comma_writer, comma_record, nullptr},
-    {"FIXEDLENGTH", "Fixed Length", fixedlength_writer, fixedlength_record, nullptr},
-    {"CSV", "CSV (RFC 4180)", csv_writer, nullptr, put_create_table},
-    {"SQL", "SQL Insert Statements", sql_writer, nullptr, nullptr},
+    {"COMMA", "Comma Delimited", comma_writer, comma_record, nullptr, KeyForm::kTrimmed},
+    {"FIXEDLENGTH", "Fixed Length", fixedlength_writer, fixedlength_record, nullptr,
+     KeyForm::kFilled},
+    {"CSV", "CSV (RFC 4180)", csv_writer, nullptr, put_create_table, KeyForm::kTrimmed},
+    {"SQL", "SQL Insert Statements", sql_writer, nullptr, nullptr, KeyForm::kTrimmed},
 };
 
 constexpr int32_t kOutputTypeCount = static_cast<int32_t>(std::size(kOutputTypes));

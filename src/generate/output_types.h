@@ -57,6 +57,8 @@ struct OutputType {
   OutputWriter writer;  // an entry without one ends the table
   RecordWriter record;  // none: records go through the writer part by part
   SchemaWriter schema;  // none: no schema file
+  // How its files show a value, and so which keys of a database are the same key.
+  KeyForm key_form = KeyForm::kExact;
 };
 
 // The table in its order (COMMA first); an index into it is what a database keeps.

@@ -399,7 +399,9 @@ class PlanRunner {
       ++attempts;
       // In a shard, only a key the shard takes counts.
       std::string_view key = p.key.text();
-      if (shard_takes_key(s_.generate.shard, key) && !key_exists(s_, store, key)) break;
+      if (shard_takes_key(s_.generate.shard, store.written(key)) && !key_exists(s_, store, key)) {
+        break;
+      }
     }
     p.key_digits.length = p.key.length;
   }
@@ -619,16 +621,18 @@ void finish_plans(Synthor& s, RecordPlans& plans) {
   for (auto& plan : plans.plans) {
     DatabasePlan& p = *plan;
     std::vector<FieldRun>& fields = s.generate.fields;
-    p.run->record_count += static_cast<int32_t>(p.records);
-    fields[p.key_position].value_count += static_cast<int32_t>(p.records);
-    if (p.parent != nullptr) fields[p.parent_position].value_count += static_cast<int32_t>(p.parent_count);
+    p.run->record_count += static_cast<int64_t>(p.records);
+    fields[p.key_position].value_count += static_cast<int64_t>(p.records);
+    if (p.parent != nullptr) {
+      fields[p.parent_position].value_count += static_cast<int64_t>(p.parent_count);
+    }
     for (FieldOp& field : p.fields) {
-      fields[field.position].value_count += static_cast<int32_t>(field.count);
+      fields[field.position].value_count += static_cast<int64_t>(field.count);
       field.count = 0;
     }
     for (ElementOp& element : p.elements) {
       auto& uses = s.datatypes.use_counts[static_cast<size_t>(std::max<int8_t>(element.use, 0))];
-      if (element.use >= 0) uses = static_cast<std::decay_t<decltype(uses)>>(uses + element.uses);
+      if (element.use >= 0) uses += element.uses;
       element.uses = 0;
     }
     p.records = 0;

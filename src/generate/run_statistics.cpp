@@ -15,7 +15,7 @@
 namespace synthor {
 namespace {
 
-std::string count_text(int64_t number) { return comma_number(static_cast<uint32_t>(number)); }
+std::string count_text(int64_t number) { return comma_number(static_cast<uint64_t>(number)); }
 
 // One line on a channel of the caller's choice, counted on that channel.
 void channel_print(FILE_DEF& channel, const char* format, ...) SYNTHOR_PRINTF(2, 3);
@@ -28,7 +28,7 @@ void channel_print(FILE_DEF& channel, const char* format, ...) {
 }
 
 void field_count(FILE_DEF& channel, const FIELD_DEF& field, const GenerateState& g) {
-  int32_t count = g.fields[static_cast<size_t>(field.position)].value_count;
+  int64_t count = g.fields[static_cast<size_t>(field.position)].value_count;
   channel_print(channel, "    Field: %10s %s\n", count_text(count).c_str(), field.name.c_str());
 }
 
@@ -43,7 +43,7 @@ void print_statistics(Synthor& s, FILE_DEF& channel) {
       static_cast<uint32_t>(title_line(s, *channel.stream, "Data Base Statistics", 2));
   walk_databases(s.schema, [&](const DB_DEF& db, int) {
     channel_print(channel, "Database : %s\n", db.name.c_str());
-    int32_t records = s.generate.databases[static_cast<size_t>(db.position)].record_count;
+    int64_t records = s.generate.databases[static_cast<size_t>(db.position)].record_count;
     channel_print(channel, "  Records: %s\n", count_text(records).c_str());
     for (const auto& field : db.fields) {
       if (!conditional_data(*field)) field_count(channel, *field, s.generate);

@@ -124,7 +124,7 @@ void make_shards(Synthor& s) {
     end_run(s, kLevelRuntime);
   }
   w.inherited_files = s.files.files.size();
-  const std::array<int32_t, kFieldDataTypes> uses_before = s.datatypes.use_counts;
+  const std::array<uint64_t, kFieldDataTypes> uses_before = s.datatypes.use_counts;
 
   s.host.watch_interrupts(true);
   Workers& workers = *w.workers;
@@ -210,7 +210,7 @@ void make_shards(Synthor& s) {
     add_counts(records, report.record_counts);
     add_counts(values, report.value_counts);
     for (size_t t = 0; t < report.type_uses.size() && t < uses.size(); ++t) {
-      uses[t] += report.type_uses[t] - uses_before[t];
+      uses[t] += static_cast<int64_t>(static_cast<uint64_t>(report.type_uses[t]) - uses_before[t]);
     }
     created += report.records_created;
     // A worker that the interrupt passed on to it stopped or ended (it may come after its last
@@ -224,13 +224,13 @@ void make_shards(Synthor& s) {
     }
   }
   for (size_t i = 0; i < g.databases.size() && i < records.size(); ++i) {
-    g.databases[i].record_count = static_cast<int32_t>(records[i]);
+    g.databases[i].record_count = records[i];
   }
   for (size_t i = 0; i < g.fields.size() && i < values.size(); ++i) {
-    g.fields[i].value_count = static_cast<int32_t>(values[i]);
+    g.fields[i].value_count = values[i];
   }
   for (size_t t = 0; t < uses.size(); ++t) {
-    s.datatypes.use_counts[t] = static_cast<int32_t>(uses_before[t] + uses[t]);
+    s.datatypes.use_counts[t] = uses_before[t] + static_cast<uint64_t>(uses[t]);
   }
   g.records_created = static_cast<uint32_t>(created);
   w.workers.reset();
@@ -261,7 +261,7 @@ void finish_shard_worker(Synthor& s, int level) {
   report.records_created = g.records_created;
   for (const DatabaseRun& run : g.databases) report.record_counts.push_back(run.record_count);
   for (const FieldRun& run : g.fields) report.value_counts.push_back(run.value_count);
-  for (int32_t uses : s.datatypes.use_counts) report.type_uses.push_back(uses);
+  for (uint64_t uses : s.datatypes.use_counts) report.type_uses.push_back(static_cast<int64_t>(uses));
   for (size_t i = 0; i < w.inherited_files && i < s.files.files.size(); ++i) {
     report.inherited_lines.push_back(s.files.files[i]->line_count);
   }

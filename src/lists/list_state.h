@@ -19,7 +19,9 @@ inline constexpr int32_t kMaxChoiceValues = 100;
 struct CHOICE_DEF {
   std::string name;
   int32_t value_count = 0;
-  int32_t repeat = 0;   // how many times in a row the current value has been given out
+  // How many times in a row the current value has been given out; elements that take no
+  // turns (random, current value) count on without end, so it holds more than 32 bits.
+  int64_t repeat = 0;
   int32_t current = 0;  // index of the current value in `values`
   ValueList values;     // text and use counter of each value, in written order
 };

@@ -124,6 +124,7 @@ void database_command(Synthor& s, const std::string& command) {
   s.schema.databases.push_back(std::move(made));
   db.position = static_cast<int32_t>(s.schema.databases.size() - 1);
   db.name = name;
+  s.schema.database_names.emplace(db.name, &db);
   check_name(s, db.name);
   db.file_name = args[2].text;
   db.output_type = find_output_type(s, args[3].text);
@@ -234,12 +235,10 @@ void generate_command(Synthor& s, const std::string& command) {
   std::vector<Argument> args = arguments("ttn");
   if (get_args(s, "", command, args, ',') < 0) return;
   const std::string& name = args[1].text;
-  for (const auto& entry : s.schema.generates) {
-    if (entry->name == name) {
-      load_error(s, true, "Data Base already has GENERATE command");
-      add_error(s, "DB Name: %s", name.c_str());
-      end_run(s, kLevelLoad);
-    }
+  if (s.schema.generate_names.count(name) != 0) {
+    load_error(s, true, "Data Base already has GENERATE command");
+    add_error(s, "DB Name: %s", name.c_str());
+    end_run(s, kLevelLoad);
   }
   // A negative count would be read as some four thousand million records.
   if (args[2].number < 0) {
@@ -250,6 +249,7 @@ void generate_command(Synthor& s, const std::string& command) {
   std::unique_ptr<GENERATE_DEF> entry = allocate<GENERATE_DEF>(s, "GENERATE_DEF");
   entry->name = name;
   entry->records = args[2].number;
+  s.schema.generate_names.emplace(name, entry.get());
   s.schema.generates.push_back(std::move(entry));
 }
 

@@ -14,12 +14,8 @@
 namespace synthor {
 namespace {
 
-bool refers_only_to_placed(const DB_DEF& db) {
-  for (const auto& field : db.fields) {
-    bool foreign = field->kind == kPrimaryKeyField || field->kind == kSecondaryKeyField;
-    if (foreign && !field->ref_db->placed) return false;
-  }
-  return true;
+bool is_foreign_key(const FIELD_DEF& field) {
+  return field.kind == kPrimaryKeyField || field.kind == kSecondaryKeyField;
 }
 
 // Databases whose foreign keys run in a circle (or lead into one) can never be placed.
@@ -31,61 +27,73 @@ bool refers_only_to_placed(const DB_DEF& db) {
   end_run(s, kLevelLoad);
 }
 
-// The databases with a PF-KEY, each after every database its foreign keys refer to.
+// The databases with a PF-KEY, each after every database its foreign keys refer to: the
+// order that passes over the databases in definition order give, where a pass places each
+// database whose foreign keys all refer to placed ones (one placed earlier in the same pass
+// counts). A database's pass is therefore the largest, over the databases D it refers to, of
+// D's pass (D's pass + 1 when D is defined after it; 0 for a top-level D), and at least 1.
+// The passes are worked out in one walk that takes each database once its references have
+// theirs, and the order is by pass, then definition order.
 void order_dependencies(Synthor& s) {
   SchemaState& schema = s.schema;
-  size_t unplaced = static_cast<size_t>(std::count_if(
-      schema.databases.begin(), schema.databases.end(), [](auto& db) { return !db->placed; }));
-  while (unplaced > 0) {
-    size_t placed_now = 0;
-    for (auto& db : schema.databases) {
-      if (db->placed || !refers_only_to_placed(*db)) continue;
-      schema.dependency_order.push_back(db.get());
-      db->placed = true;
-      ++placed_now;
+  size_t count = schema.databases.size();
+  std::vector<int64_t> pass(count, 1);
+  std::vector<size_t> waiting(count, 0);            // references still without a pass
+  std::vector<std::vector<DB_DEF*>> referrers(count);  // by the position of the referenced
+  std::vector<DB_DEF*> ready;
+  for (auto& db : schema.databases) {
+    if (db->placed) continue;
+    for (const auto& field : db->fields) {
+      if (!is_foreign_key(*field) || field->ref_db->placed) continue;
+      ++waiting[static_cast<size_t>(db->position)];
+      referrers[static_cast<size_t>(field->ref_db->position)].push_back(db.get());
     }
-    if (placed_now == 0) report_circle(s);
-    unplaced -= placed_now;
+    if (waiting[static_cast<size_t>(db->position)] == 0) ready.push_back(db.get());
   }
+  std::vector<DB_DEF*>& order = schema.dependency_order;
+  for (size_t next = 0; next < ready.size(); ++next) {
+    const DB_DEF& referred = *ready[next];
+    order.push_back(ready[next]);
+    size_t at = static_cast<size_t>(referred.position);
+    for (DB_DEF* db : referrers[at]) {
+      size_t position = static_cast<size_t>(db->position);
+      pass[position] = std::max(pass[position], pass[at] + (referred.position > db->position));
+      if (--waiting[position] == 0) ready.push_back(db);
+    }
+  }
+  for (DB_DEF* db : order) db->placed = true;
+  if (order.size() + schema.execution_order.size() < count) report_circle(s);
+  std::sort(order.begin(), order.end(), [&](const DB_DEF* a, const DB_DEF* b) {
+    int64_t pass_a = pass[static_cast<size_t>(a->position)];
+    int64_t pass_b = pass[static_cast<size_t>(b->position)];
+    return pass_a != pass_b ? pass_a < pass_b : a->position < b->position;
+  });
   for (auto& db : schema.databases) db->placed = false;
   for (DB_DEF* db : schema.execution_order) db->placed = true;
 }
 
-// Hangs every database whose PF-KEY refers to `parent` below it, in dependency order, each
-// with its own children below it.
-size_t attach_children(Synthor& s, DB_DEF& parent) {
-  size_t attached = 0;
+// Hangs every database with a PF-KEY below the database it refers to. Taken in dependency
+// order, each child list is in dependency order; every PF-KEY leads up, parent by parent, to
+// a top-level database, so every database of the dependency order finds its place.
+void attach_all_children(Synthor& s) {
   for (DB_DEF* child : s.schema.dependency_order) {
-    if (child->placed || child->pf_field->ref_db != &parent) continue;
     if (allocation_refused(s, "DB_ORDER_DEF")) {
       out_of_memory(s, "DB_ORDER_DEF", sizeof(DB_ORDER_DEF));
     }
-    parent.children.push_back(DB_ORDER_DEF{child});
+    child->pf_field->ref_db->children.push_back(DB_ORDER_DEF{child});
     child->placed = true;
-    attached += 1 + attach_children(s, *child);
-  }
-  return attached;
-}
-
-void attach_all_children(Synthor& s) {
-  size_t unplaced = s.schema.dependency_order.size();
-  size_t attached = 1;
-  while (unplaced > 0 && attached > 0) {
-    attached = 0;
-    for (DB_DEF* db : s.schema.execution_order) attached += attach_children(s, *db);
-    unplaced -= attached;
   }
 }
 
 void match_generates(Synthor& s) {
   SchemaState& schema = s.schema;
+  // Names of entries are distinct, so the first entry still named after a database is the
+  // one of its name, if that has not been matched yet.
   for (DB_DEF* db : schema.execution_order) {
-    for (auto& entry : schema.generates) {
-      if (entry->name.empty() || entry->name != db->name) continue;
-      db->generate_count = static_cast<uint32_t>(entry->records);
-      entry->name.clear();
-      break;
-    }
+    auto found = schema.generate_names.find(db->name);
+    if (found == schema.generate_names.end() || found->second->name.empty()) continue;
+    db->generate_count = static_cast<uint32_t>(found->second->records);
+    found->second->name.clear();
   }
   bool failed = false;
   for (auto& entry : schema.generates) {

@@ -1,5 +1,10 @@
 #include "schema/execution_order.h"
 
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "schema/schema_state.h"
 #include "schema_fixture.h"
 
@@ -101,6 +106,131 @@ TEST_F(ExecutionOrderTest, CirclesThatPassThePairChecksEndTheLoad) {
     for (const std::string& name : row.unplaced) expected.push_back("Name: " + name);
     EXPECT_EQ(expected, outcome.rows);
   }
+}
+
+// The order as the passes and the recursive attachment of the steps of order_databases
+// make it, step by step: the reference that the ordering must give for every schema.
+struct ReferenceOrder {
+  std::vector<std::string> dependency_order;
+  std::map<std::string, std::vector<std::string>> children;
+  std::vector<std::string> unplaced;  // when foreign keys run in a circle
+};
+
+void reference_attach(const DB_DEF& parent, const std::vector<const DB_DEF*>& dependency_order,
+                      std::set<const DB_DEF*>& placed, ReferenceOrder& out) {
+  for (const DB_DEF* child : dependency_order) {
+    if (placed.count(child) || child->pf_field->ref_db != &parent) continue;
+    out.children[parent.name].push_back(child->name);
+    placed.insert(child);
+    reference_attach(*child, dependency_order, placed, out);
+  }
+}
+
+ReferenceOrder reference_order(const SchemaState& schema) {
+  ReferenceOrder out;
+  std::set<const DB_DEF*> placed(schema.execution_order.begin(), schema.execution_order.end());
+  std::vector<const DB_DEF*> dependency_order;
+  for (bool placed_some = true; placed_some;) {
+    placed_some = false;
+    for (const auto& db : schema.databases) {
+      if (placed.count(db.get())) continue;
+      bool ready = true;
+      for (const auto& f : db->fields) {
+        bool foreign = f->kind == kPrimaryKeyField || f->kind == kSecondaryKeyField;
+        if (foreign && !placed.count(f->ref_db)) ready = false;
+      }
+      if (!ready) continue;
+      placed.insert(db.get());
+      dependency_order.push_back(db.get());
+      out.dependency_order.push_back(db->name);
+      placed_some = true;
+    }
+  }
+  for (const auto& db : schema.databases) {
+    if (!placed.count(db.get())) out.unplaced.push_back(db->name);
+  }
+  if (!out.unplaced.empty()) return out;
+  placed.clear();
+  placed.insert(schema.execution_order.begin(), schema.execution_order.end());
+  for (const DB_DEF* top : schema.execution_order) {
+    reference_attach(*top, dependency_order, placed, out);
+  }
+  return out;
+}
+
+// Schemas of up to 14 databases with foreign keys drawn at random, definition order mixed:
+// the order is the reference's, and a circle names the same databases.
+TEST_F(ExecutionOrderTest, TheOrderIsTheStepByStepOrderForRandomSchemas) {
+  uint32_t state = 2024;
+  auto draw = [&state](uint32_t below) {
+    state = state * 22695477u + 1u;
+    return ((state >> 16) & 0x7FFF) % below;
+  };
+  int ordered = 0;
+  int circles = 0;
+  for (int round = 0; round < 600; ++round) {
+    uint32_t count = 2 + draw(13);
+    std::string lines;
+    for (uint32_t i = 0; i < count; ++i) {
+      std::string extra;
+      std::string name = "D" + std::to_string(i);
+      bool child = i > 0 && draw(3) != 0;
+      if (child) {
+        uint32_t parent = draw(count - 1);
+        extra += child_of("D" + std::to_string(parent >= i ? parent + 1 : parent));
+      } else {
+        lines += "@GENERATE, " + name + ", 1\n";
+      }
+      for (uint32_t k = 0, n = i > 0 ? draw(3) : 0; k < n; ++k) {
+        uint32_t other = draw(count - 1);
+        extra += refers_to("D" + std::to_string(other >= i ? other + 1 : other),
+                           "S" + std::to_string(k));
+      }
+      lines += database(name, extra);
+    }
+    SCOPED_TRACE(lines);
+    TestHost round_host;
+    Synthor round_s(round_host);
+    start_up(round_s);
+    round_host.write_file("C:\\WORK\\T.DEF", "SYNTHOR VERSION 1.01\n" + lines);
+    int code = -1;
+    bool checked = false;
+    try {
+      load_parameters(round_s, "T.DEF");
+      check_schema(round_s);
+      checked = true;
+      order_databases(round_s);
+    } catch (const RunEnded& ended) {
+      code = ended.exit_code;
+    }
+    if (!checked) continue;  // a pair of links that the checks refuse
+    SchemaState& schema = round_s.schema;
+    for (auto& db : schema.databases) db->placed = false;
+    for (DB_DEF* db : schema.execution_order) db->placed = true;
+    ReferenceOrder reference = reference_order(schema);
+    if (!reference.unplaced.empty()) {
+      ++circles;
+      EXPECT_EQ(1, code);
+      std::vector<std::string> expected{
+          "Foreign KEY references form a circle, these Databases cannot be ordered"};
+      for (const std::string& name : reference.unplaced) expected.push_back("Name: " + name);
+      EXPECT_EQ(expected, std::vector<std::string>(round_s.errors.rows.begin(),
+                                                   round_s.errors.rows.begin() +
+                                                       used_error_rows(round_s)));
+      continue;
+    }
+    ++ordered;
+    EXPECT_EQ(-1, code);
+    EXPECT_EQ(reference.dependency_order, names(schema.dependency_order));
+    for (const auto& db : schema.databases) {
+      std::vector<std::string> made;
+      for (const DB_ORDER_DEF& entry : db->children) made.push_back(entry.db->name);
+      EXPECT_EQ(reference.children[db->name], made) << db->name;
+    }
+  }
+  // The rounds hold both kinds in good number.
+  EXPECT_GT(ordered, 150);
+  EXPECT_GT(circles, 30);
 }
 
 TEST_F(ExecutionOrderTest, OrderWritesTheNamedFieldsOnly) {

@@ -3,10 +3,8 @@
 namespace synthor {
 
 DB_DEF* find_database(SchemaState& schema, std::string_view name) {
-  for (auto& db : schema.databases) {
-    if (db->name == name) return db.get();
-  }
-  return nullptr;
+  auto found = schema.database_names.find(name);
+  return found == schema.database_names.end() ? nullptr : found->second;
 }
 
 FIELD_DEF* find_field(const DB_DEF& db, std::string_view name) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/field_spec.h"
@@ -113,9 +114,14 @@ struct ORDER_DEF {
 
 struct SchemaState {
   std::vector<std::unique_ptr<DB_DEF>> databases;  // definition order
+  // Each database by its name (a view of the name its record holds), so that a definition of
+  // many databases finds each in one look-up.
+  std::unordered_map<std::string_view, DB_DEF*> database_names;
   int32_t field_count = 0;                         // the fields of every database
   DB_DEF* current = nullptr;  // the latest @DATABASE; during the checks the one checked
   std::vector<std::unique_ptr<GENERATE_DEF>> generates;
+  // Each @GENERATE by the database name it was given (its entry's name is emptied later).
+  std::unordered_map<std::string, GENERATE_DEF*> generate_names;
   std::vector<std::unique_ptr<ORDER_DEF>> orders;
   // The top-level databases in the order their records are made.
   std::vector<DB_DEF*> execution_order;

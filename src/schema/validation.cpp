@@ -31,10 +31,11 @@ namespace {
 }
 
 void check_size(Synthor& s, FIELD_DEF& field) {
-  int32_t total = specification_size(s, field.data_spec, field.size);
+  int64_t total = specification_size(s, field.data_spec, field.size);
   if (total < 0) field_failure(s, field);
   if (total > field.size) {
-    add_error(s, "Total data type sizes (%d) are greater than field size (%d)", total, field.size);
+    add_error(s, "Total data type sizes (%lld) are greater than field size (%d)",
+              static_cast<long long>(total), field.size);
     field_failure(s, field);
   }
 }
