@@ -1,17 +1,22 @@
 #pragma once
-// The keys made for one KEY field, in the order they were made. The texts live in one arena;
-// an open-addressing index makes the uniqueness test of random keys a hash look-up, and a
-// pick by number is an index. Each slot of the index holds an entry number and part of its
-// key's hash, so a look-up reads a key text only when the hashes agree. Memory: the key
-// texts plus 8 bytes a key, and 16 to 32 bytes of index a key when it is indexed.
+// The keys made for one KEY field, in the order they were made. The texts live in blocks of
+// 1 MiB that never move, so a key's view stays valid for the whole run; while every key has
+// the same length (the usual case) a key is found from its number alone, otherwise through a
+// word of place and length a key. An open-addressing index of one tag byte and one entry
+// number a slot, probed eight tags at a time, makes the uniqueness test of random keys a
+// hash look-up that reads a key text only when the tags agree; its tags stay in the caches
+// long after its entries have left them. Memory: the key texts, 8 bytes a key when the
+// lengths differ, and 6 to 12 bytes of index a key when it is indexed.
 //
 // The keys are kept as they were made, since that is what a foreign key carries into the
 // files of other databases; uniqueness is a matter of the key as its own database's file
 // shows it, so the index holds and compares that written form.
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <string_view>
 #include <vector>
+
+#include "core/format.h"
 
 namespace synthor {
 
@@ -25,39 +30,76 @@ enum class KeyForm : uint8_t {
 
 class KeyStore {
  public:
-  // An indexed store answers contains(); a store of counted keys needs no index.
+  // An indexed store answers contains() by its index; a store of counted keys needs none.
   explicit KeyStore(bool indexed = true, KeyForm form = KeyForm::kExact);
 
   // Appends a copy of the key and returns its entry number (from 0).
   uint32_t add(std::string_view key);
   // Whether an entry holds a key of the same written form.
   bool contains(std::string_view key) const;
-  // The text of an entry; valid until the next add.
+  // The text of an entry, valid as long as the store.
   std::string_view key(uint32_t entry) const {
-    uint64_t begin = entry == 0 ? 0 : ends_[entry - 1];
-    return std::string_view(texts_.data() + begin, ends_[entry] - begin);
+    if (width_ >= 0) {
+      return {blocks_[entry >> per_block_shift_].get() +
+                  static_cast<size_t>(entry & per_block_mask_) * static_cast<size_t>(width_),
+              static_cast<size_t>(width_)};
+    }
+    uint64_t place = places_[entry];
+    return {blocks_[place >> kBlockShift].get() + ((place >> kLengthBits) & kOffsetMask),
+            static_cast<size_t>(place & kLengthMask)};
   }
-  uint32_t size() const { return static_cast<uint32_t>(ends_.size()); }
-  bool empty() const { return ends_.empty(); }
+  uint32_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
   // The key as the store's form writes it: what is unique, and what a shard takes.
-  std::string_view written(std::string_view key) const;
+  std::string_view written(std::string_view key) const {
+    switch (form_) {
+      case KeyForm::kTrimmed:
+        return trim_view(key);
+      case KeyForm::kFilled:
+        while (!key.empty() && key.back() == ' ') key.remove_suffix(1);
+        return key;
+      default:
+        return key;
+    }
+  }
+  // Makes the index big enough for `keys` keys at once, so that it is not built again on the
+  // way; a store that has them already, or no index, is left as it is.
+  void expect(uint64_t keys);
 
  private:
-  static uint64_t hash(std::string_view key);
-  // Doubles the index and indexes the first `indexed` entries again.
-  void grow_index(uint32_t indexed);
-  void insert_index(uint32_t entry, uint64_t code);
+  // A place: block number, offset in the block and length, in one word.
+  static constexpr int kLengthBits = 10;  // a key is at most 512 characters
+  static constexpr int kOffsetBits = 20;
+  static constexpr int kBlockShift = kLengthBits + kOffsetBits;
+  static constexpr uint64_t kLengthMask = (1u << kLengthBits) - 1;
+  static constexpr uint64_t kOffsetMask = (1u << kOffsetBits) - 1;
+  static constexpr size_t kBlockSize = size_t{1} << kOffsetBits;
 
-  // A slot: the entry + 1 in the low half (0 for a free slot), the hash's high half above.
-  static uint64_t slot_of(uint32_t entry, uint64_t code) {
-    return (code & ~0xFFFFFFFFull) | (entry + 1ull);
-  }
+  static uint64_t hash(std::string_view key);
+  // Room for `length` more characters at the end of the texts.
+  char* text_room(size_t length);
+  // Stops keeping the keys at one width: every key so far gets its place.
+  void give_places();
+  // Makes an index of `slots` slots and indexes every key in it.
+  void build_index(size_t slots);
+  void insert_index(uint32_t entry, uint64_t code);
 
   bool indexed_;
   KeyForm form_;
-  std::string texts_;               // every key, one after the other
-  std::vector<uint64_t> ends_;      // where each key's text ends in texts_
-  std::vector<uint64_t> slots_;
+  uint32_t count_ = 0;
+  // The texts: at one width, 2^per_block_shift_ keys a block; otherwise packed with places_.
+  int32_t width_ = -1;  // the length of every key while they agree; -1 once they differ
+  int per_block_shift_ = 0;
+  uint32_t per_block_mask_ = 0;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  size_t block_used_ = 0;      // characters used in the last block
+  size_t block_capacity_ = 0;  // its size
+  std::vector<uint64_t> places_;
+  // The index: a tag a slot (0 for a free slot, else 0x80 and seven bits of the hash) and the
+  // entry of each full slot; groups of eight slots are probed in a triangular sequence.
+  std::unique_ptr<uint8_t[]> tags_;
+  std::unique_ptr<uint32_t[]> entries_;
+  size_t group_mask_ = 0;
 };
 
 }  // namespace synthor

@@ -1,5 +1,6 @@
 #include "generate/keys.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <new>
@@ -13,11 +14,15 @@
 #include "generate/generate_state.h"
 #include "generate/key_store.h"
 #include "generate/output_types.h"
+#include "generate/shards.h"
 #include "language/run_settings.h"
 #include "schema/schema_state.h"
 
 namespace synthor {
 namespace {
+
+// The most keys an index is made for before the first: 64 Mi keys, 640 MB of index.
+constexpr uint64_t kKeysExpectedAtMost = uint64_t{1} << 26;
 
 // A counted key: the counter left-justified in the field's width, filled with blanks or cut
 // on the right. A number with more digits than the width, or one that is not greater than the
@@ -73,10 +78,17 @@ void key_attempts_exhausted(Synthor& s) {
 
 void prepare_key_stores(Synthor& s) {
   std::vector<DatabaseRun>& runs = s.generate.databases;
+  const ShardSettings& shard = s.generate.shard;
   for (const auto& db : s.schema.databases) {
     const FIELD_DEF* key = db->key_field;
     DatabaseRun& run = runs[static_cast<size_t>(db->position)];
-    if (key != nullptr && !key->counted && run.keys == nullptr) run.keys = key_store_of(*db);
+    if (key != nullptr && !key->counted && run.keys == nullptr) {
+      run.keys = key_store_of(*db);
+      // A top-level database makes as many keys as its records (a shard its share): the index
+      // is made for them at once, up to a size that no run needs before it has begun.
+      ShardShare share = shard_share(db->generate_count, shard.index, shard.count);
+      run.keys->expect(std::min<uint64_t>(share.last - share.first, kKeysExpectedAtMost));
+    }
     for (const auto& field : db->fields) {
       if (field->kind != kSecondaryKeyField) continue;
       DatabaseRun& picked = runs[static_cast<size_t>(field->ref_db->position)];
