@@ -1,10 +1,12 @@
 #include "paths/file_opening.h"
 
+#include <memory>
 #include <string>
 
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/tracked_files.h"
+#include "host/whole_lines.h"
 #include "language/input_files.h"
 #include "language/run_settings.h"
 #include "paths/data_path.h"
@@ -34,6 +36,10 @@ FILE_DEF& create_file(Synthor& s, std::string_view given_name, bool for_report) 
     }
   }
   FILE_DEF& file = open_tracked_file(s, name, full_name, "w");
+  if (for_report) {
+    file.owned = std::make_unique<WholeLines>(std::move(file.owned));
+    file.stream = file.owned.get();
+  }
   check_disk_free(s, file);
   return file;
 }
