@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace synthor {
 namespace {
@@ -83,6 +85,49 @@ TEST(KeyStoreTest, TheIndexAgreesWithTheStoredTextsAsItGrows) {
   ASSERT_EQ(store.size(), made.size());
   for (uint32_t entry = 0; entry < store.size(); ++entry) {
     EXPECT_TRUE(made.count(std::string(store.key(entry))));
+  }
+}
+
+// The texts go in blocks of 1 MiB: at one width (12 characters, 65,536 keys a block) and, once
+// a key of another length comes, packed with a place a key. Views taken early stay valid.
+TEST(KeyStoreTest, KeysKeepTheirTextsAcrossBlocksAndWidths) {
+  KeyStore store;
+  std::vector<std::string> made;
+  auto add = [&](std::string key) {
+    EXPECT_FALSE(store.contains(key)) << key;
+    EXPECT_EQ(store.add(key), made.size());
+    made.push_back(std::move(key));
+  };
+  char text[16];
+  for (int i = 0; i < 70000; ++i) {
+    std::snprintf(text, sizeof text, "%012d", i);
+    add(text);
+  }
+  std::string_view early = store.key(65536);  // the first key of the second block
+  add("short");
+  for (int i = 0; i < 100000; ++i) add(std::string(1 + i % 40, 'a') + std::to_string(i));
+  ASSERT_EQ(store.size(), made.size());
+  for (uint32_t entry = 0; entry < store.size(); ++entry) {
+    ASSERT_EQ(store.key(entry), made[entry]) << entry;
+  }
+  EXPECT_EQ(early.data(), store.key(65536).data());
+  EXPECT_EQ(early, "000000065536");
+  for (const std::string& key : made) ASSERT_TRUE(store.contains(key)) << key;
+  EXPECT_FALSE(store.contains("000000070000"));
+}
+
+// An index made at once for the keys to come answers as one that grew.
+TEST(KeyStoreTest, AnIndexMadeForTheKeysToComeFindsThemAll) {
+  KeyStore grown;
+  KeyStore expecting;
+  expecting.expect(50000);
+  for (int i = 0; i < 50000; i += 2) {
+    grown.add(std::to_string(i));
+    expecting.add(std::to_string(i));
+  }
+  for (int i = 0; i < 50000; ++i) {
+    ASSERT_EQ(grown.contains(std::to_string(i)), i % 2 == 0) << i;
+    ASSERT_EQ(expecting.contains(std::to_string(i)), i % 2 == 0) << i;
   }
 }
 
