@@ -50,7 +50,7 @@ class KeyStore {
   }
   uint32_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
-  // The key as the store's form writes it: what is unique, and what a shard takes.
+  // The key as the store's form writes it: what is unique.
   std::string_view written(std::string_view key) const {
     switch (form_) {
       case KeyForm::kTrimmed:

@@ -51,7 +51,7 @@ void random_key(Synthor& s, const FIELD_DEF& key, const KeyStore& keys, std::str
     if (attempts > kMaxKeyAttempts) key_attempts_exhausted(s);
     specification_value(s, key.data_spec, key.size, out);
     ++attempts;
-    if (shard_takes_key(s.generate.shard, keys.written(out)) && !key_exists(s, keys, out)) return;
+    if (shard_takes_key(s.generate.shard, out) && !key_exists(s, keys, out)) return;
   }
 }
 

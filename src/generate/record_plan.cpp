@@ -399,9 +399,7 @@ class PlanRunner {
       ++attempts;
       // In a shard, only a key the shard takes counts.
       std::string_view key = p.key.text();
-      if (shard_takes_key(s_.generate.shard, store.written(key)) && !key_exists(s_, store, key)) {
-        break;
-      }
+      if (shard_takes_key(s_.generate.shard, key) && !key_exists(s_, store, key)) break;
     }
     p.key_digits.length = p.key.length;
   }

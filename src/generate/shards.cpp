@@ -4,6 +4,7 @@
 
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/format.h"
 #include "generate/generate_state.h"
 
 namespace synthor {
@@ -80,16 +81,12 @@ uint64_t shard_skip(uint32_t index, uint32_t count) {
 }
 
 uint64_t shard_key_hash(std::string_view key) {
-  auto is_white = [](char c) { return c == ' ' || (c >= 9 && c <= 13); };
-  size_t start = 0;
-  size_t end = key.size();
-  while (start < end && is_white(key[start])) ++start;
-  while (end > start && is_white(key[end - 1])) --end;
-  // FNV-1a over the bytes, then a finishing mix, so that every bit of the text moves the low
-  // bits that the modulo keeps.
+  // FNV-1a over the bytes without white space at either end (the same key in every output
+  // type), then a finishing mix, so that every bit of the text moves the low bits that the
+  // modulo keeps.
   uint64_t hash = 14695981039346656037ull;
-  for (size_t i = start; i < end; ++i) {
-    hash ^= static_cast<unsigned char>(key[i]);
+  for (char c : trim_view(key)) {
+    hash ^= static_cast<unsigned char>(c);
     hash *= 1099511628211ull;
   }
   hash ^= hash >> 33;
