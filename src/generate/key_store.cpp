@@ -3,31 +3,50 @@
 #include <bit>
 #include <cstring>
 
+#include "host/huge_pages.h"
+
 namespace synthor {
 namespace {
 
 constexpr uint64_t kLowBits = 0x0101010101010101ull;
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
-constexpr size_t kGroup = 8;      // slots a probe reads at once
-constexpr size_t kFirstSlots = 16;
+constexpr size_t kSlots = 12;       // slots a bucket
+constexpr size_t kFirstBuckets = 2;
+constexpr uint8_t kNoSlot = 0x7F;   // the tag of the four bytes after a bucket's slots
 
-uint64_t load_word(const void* at) {
+uint64_t load_word(const uint8_t* at) {
   uint64_t word;
   std::memcpy(&word, at, sizeof word);
   if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  return word;  // slot i of the group is byte i, from the low end
+  return word;  // byte i of the word is tag i, from the low end
 }
 
-// The high bit of each byte of the group's word that equals `tag`, exactly.
-uint64_t matching(uint64_t word, uint8_t tag) {
-  uint64_t x = word ^ (kLowBits * tag);
-  return ~(((x & ~kHighBits) + ~kHighBits) | x | ~kHighBits);
+// The high bit of each byte of the word that is 0, exactly.
+uint64_t zero_bytes(uint64_t x) { return ~(((x & ~kHighBits) + ~kHighBits) | x | ~kHighBits); }
+
+// The slots of a bucket that hold `tag` (for tag 0: the free ones): the high bit of byte i of
+// `low` for slot i, of byte i of `high` for slot 8 + i.
+struct Slots {
+  uint64_t low;
+  uint64_t high;
+  bool any() const { return (low | high) != 0; }
+  // The first slot of the set, which it then drops.
+  size_t take() {
+    if (low != 0) {
+      size_t slot = static_cast<size_t>(std::countr_zero(low)) / 8;
+      low &= low - 1;
+      return slot;
+    }
+    size_t slot = 8 + static_cast<size_t>(std::countr_zero(high)) / 8;
+    high &= high - 1;
+    return slot;
+  }
+};
+
+Slots holding(const uint8_t* tags, uint8_t tag) {
+  uint64_t pattern = kLowBits * tag;
+  return {zero_bytes(load_word(tags) ^ pattern), zero_bytes(load_word(tags + 8) ^ pattern)};
 }
-
-// The high bit of each free slot (a full slot's tag has its high bit set).
-uint64_t free_slots(uint64_t word) { return ~word & kHighBits; }
-
-size_t slot_in_group(uint64_t bits) { return static_cast<size_t>(std::countr_zero(bits)) / 8; }
 
 uint64_t mix(uint64_t a, uint64_t b) {
   unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
@@ -49,14 +68,14 @@ uint32_t load4(const char* at) {
 }  // namespace
 
 KeyStore::KeyStore(bool indexed, KeyForm form) : indexed_(indexed), form_(form), width_(0) {
-  if (indexed_) build_index(kFirstSlots);
+  if (indexed_) build_index(kFirstBuckets);
 }
 
 void KeyStore::expect(uint64_t keys) {
   if (!indexed_) return;
-  size_t slots = (group_mask_ + 1) * kGroup;
-  while (slots < (uint64_t{1} << 32) && keys * 8 > slots * 7) slots *= 2;
-  if (slots > (group_mask_ + 1) * kGroup) build_index(slots);
+  size_t buckets = bucket_mask_ + 1;
+  while (buckets < (size_t{1} << 30) && keys * 8 > buckets * kSlots * 7) buckets *= 2;
+  if (buckets > bucket_mask_ + 1) build_index(buckets);
 }
 
 // A multiply-and-fold hash of the key's words; the keys are short, so it reads them in at
@@ -122,9 +141,9 @@ uint32_t KeyStore::add(std::string_view key_text) {
     }
     per_block_mask_ = (1u << per_block_shift_) - 1;
   }
-  if (indexed_ && (static_cast<size_t>(entry) + 1) * 8 > (group_mask_ + 1) * kGroup * 7) {
+  if (indexed_ && (static_cast<size_t>(entry) + 1) * 8 > (bucket_mask_ + 1) * kSlots * 7) {
     // At most seven slots in eight in use keeps probe runs short.
-    build_index((group_mask_ + 1) * kGroup * 2);
+    build_index((bucket_mask_ + 1) * 2);
   }
   if (width_ >= 0 && key_text.size() != static_cast<size_t>(width_)) give_places();
   if (width_ >= 0) {
@@ -148,30 +167,34 @@ uint32_t KeyStore::add(std::string_view key_text) {
   return entry;
 }
 
-void KeyStore::build_index(size_t slots) {
+void KeyStore::build_index(size_t buckets) {
   // The old index goes first, so the two are never held at once; the keys are indexed again
   // in the order they were made, reading their texts one after the other.
-  tags_.reset();
-  entries_.reset();
-  tags_ = std::make_unique<uint8_t[]>(slots);
-  entries_ = std::make_unique_for_overwrite<uint32_t[]>(slots);
-  group_mask_ = slots / kGroup - 1;
+  buckets_.reset();
+  buckets_ = std::make_unique_for_overwrite<Bucket[]>(buckets);
+  prefer_huge_pages(buckets_.get(), buckets * sizeof(Bucket));
+  for (size_t i = 0; i < buckets; ++i) {
+    std::memset(buckets_[i].tags, 0, kSlots);
+    std::memset(buckets_[i].tags + kSlots, kNoSlot, sizeof buckets_[i].tags - kSlots);
+  }
+  bucket_mask_ = buckets - 1;
   for (uint32_t entry = 0; entry < count_; ++entry) {
     insert_index(entry, hash(written(key(entry))));
   }
 }
 
 void KeyStore::insert_index(uint32_t entry, uint64_t code) {
-  size_t group = (code >> 7) & group_mask_;
+  size_t at = (code >> 7) & bucket_mask_;
   for (size_t step = 1;; ++step) {
-    uint64_t open = free_slots(load_word(tags_.get() + group * kGroup));
-    if (open != 0) {
-      size_t slot = group * kGroup + slot_in_group(open);
-      tags_[slot] = static_cast<uint8_t>(0x80 | (code & 0x7F));
-      entries_[slot] = entry;
+    Bucket& bucket = buckets_[at];
+    Slots open = holding(bucket.tags, 0);
+    if (open.any()) {
+      size_t slot = open.take();
+      bucket.tags[slot] = static_cast<uint8_t>(0x80 | (code & 0x7F));
+      bucket.entries[slot] = entry;
       return;
     }
-    group = (group + step) & group_mask_;
+    at = (at + step) & bucket_mask_;
   }
 }
 
@@ -185,15 +208,14 @@ bool KeyStore::contains(std::string_view key_text) const {
   }
   uint64_t code = hash(form);
   auto tag = static_cast<uint8_t>(0x80 | (code & 0x7F));
-  size_t group = (code >> 7) & group_mask_;
+  size_t at = (code >> 7) & bucket_mask_;
   for (size_t step = 1;; ++step) {
-    uint64_t word = load_word(tags_.get() + group * kGroup);
-    for (uint64_t same = matching(word, tag); same != 0; same &= same - 1) {
-      uint32_t entry = entries_[group * kGroup + slot_in_group(same)];
-      if (written(key(entry)) == form) return true;
+    const Bucket& bucket = buckets_[at];
+    for (Slots same = holding(bucket.tags, tag); same.any();) {
+      if (written(key(bucket.entries[same.take()])) == form) return true;
     }
-    if (free_slots(word) != 0) return false;
-    group = (group + step) & group_mask_;
+    if (holding(bucket.tags, 0).any()) return false;
+    at = (at + step) & bucket_mask_;
   }
 }
 

@@ -2,10 +2,10 @@
 // The keys made for one KEY field, in the order they were made. The texts live in blocks of
 // 1 MiB that never move, so a key's view stays valid for the whole run; while every key has
 // the same length (the usual case) a key is found from its number alone, otherwise through a
-// word of place and length a key. An open-addressing index of one tag byte and one entry
-// number a slot, probed eight tags at a time, makes the uniqueness test of random keys a
-// hash look-up that reads a key text only when the tags agree; its tags stay in the caches
-// long after its entries have left them. Memory: the key texts, 8 bytes a key when the
+// word of place and length a key. An open-addressing index of tag bytes and entry numbers,
+// twelve slots to a cache line, makes the uniqueness test of random keys a hash look-up that
+// reads one line, and a key text only when a tag agrees; the buckets ask for huge pages, so a
+// large index costs no walk of the page tables. Memory: the key texts, 8 bytes a key when the
 // lengths differ, and 6 to 12 bytes of index a key when it is indexed.
 //
 // The keys are kept as they were made, since that is what a foreign key carries into the
@@ -80,8 +80,8 @@ class KeyStore {
   char* text_room(size_t length);
   // Stops keeping the keys at one width: every key so far gets its place.
   void give_places();
-  // Makes an index of `slots` slots and indexes every key in it.
-  void build_index(size_t slots);
+  // Makes an index of `buckets` buckets and indexes every key in it.
+  void build_index(size_t buckets);
   void insert_index(uint32_t entry, uint64_t code);
 
   bool indexed_;
@@ -95,11 +95,15 @@ class KeyStore {
   size_t block_used_ = 0;      // characters used in the last block
   size_t block_capacity_ = 0;  // its size
   std::vector<uint64_t> places_;
-  // The index: a tag a slot (0 for a free slot, else 0x80 and seven bits of the hash) and the
-  // entry of each full slot; groups of eight slots are probed in a triangular sequence.
-  std::unique_ptr<uint8_t[]> tags_;
-  std::unique_ptr<uint32_t[]> entries_;
-  size_t group_mask_ = 0;
+  // The index: buckets of one cache line, each with twelve slots: a tag a slot (0 for a free
+  // slot, else 0x80 and seven bits of the hash) and the entry of each full slot, so a probe
+  // and the insert after it read one line. Buckets are probed in a triangular sequence.
+  struct alignas(64) Bucket {
+    uint8_t tags[16];  // the last four never match and are never free
+    uint32_t entries[12];
+  };
+  std::unique_ptr<Bucket[]> buckets_;
+  size_t bucket_mask_ = 0;
 };
 
 }  // namespace synthor
