@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/context.h"
+#include "language/settings_state.h"
 #include "datatypes/registry.h"
 #include "host/test_host.h"
 #include "lists/choice_lists.h"

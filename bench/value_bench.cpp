@@ -9,6 +9,7 @@
 
 #include "app/driver.h"
 #include "core/context.h"
+#include "core/run_state.h"
 #include "datatypes/registry.h"
 #include "host/test_host.h"
 

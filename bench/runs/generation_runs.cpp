@@ -4,7 +4,8 @@
 // the same run: a plain loop that formats six numbers a record with std::to_chars, and the
 // limit of the machine, the same bytes as ready 100-byte lines through a 1 MiB stdio buffer.
 // Then the scaling of SYNTHOR_SHARDS=n on the shop scaled to about 50 million records, beside
-// the limit of as many writers.
+// the limit of as many writers. With SYNTHOR_BENCH_BEFORE naming an earlier build, each shape
+// and key size is run by both in turn, so that one run compares them on the same machine.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -143,9 +144,16 @@ const char* binary() {
   return other != nullptr && *other != '\0' ? other : SYNTHOR_BINARY;
 }
 
-// One run of `definition` in `folder`, whose files are in place; with `shards`, SYNTHOR_SHARDS
-// set to it.
-Result run(const fs::path& folder, const std::string& definition, const char* shards = nullptr) {
+// An earlier build to measure beside it, run for run, when SYNTHOR_BENCH_BEFORE names one.
+const char* before_binary() {
+  const char* before = std::getenv("SYNTHOR_BENCH_BEFORE");
+  return before != nullptr && *before != '\0' ? before : nullptr;
+}
+
+// One run of `definition` in `folder` by `program`, whose files are in place; with `shards`,
+// SYNTHOR_SHARDS set to it.
+Result run(const fs::path& folder, const std::string& definition, const char* shards = nullptr,
+           const char* program = binary()) {
   auto start = std::chrono::steady_clock::now();
   pid_t pid = ::fork();
   if (pid == 0) {
@@ -155,7 +163,7 @@ Result run(const fs::path& folder, const std::string& definition, const char* sh
     int null = ::open("/dev/null", O_WRONLY);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(null, STDERR_FILENO);
-    ::execl(binary(), binary(), definition.c_str(), static_cast<char*>(nullptr));
+    ::execl(program, program, definition.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   int status = 0;
@@ -205,18 +213,36 @@ fs::path fresh(const fs::path& folder) {
   return folder;
 }
 
-// A definition written into a fresh folder by `write`, run `times` times; the fastest run
-// counts, since the others measured the machine's other work as well.
-Result best_run(const fs::path& folder, const std::function<std::string(const fs::path&)>& write,
-                int times = 3) {
-  Result best;
+// A definition written into a fresh folder by `write`, run `times` times by the program (and,
+// in turn, by the earlier build); the fastest run of each counts, since the others measured
+// the machine's other work as well.
+struct Measured {
+  Result now;
+  Result before;  // records 0 when no earlier build is measured
+};
+
+Measured best_runs(const fs::path& folder,
+                   const std::function<std::string(const fs::path&)>& write, int times = 3) {
+  Measured best;
   for (int i = 0; i < times; ++i) {
-    std::string definition = write(fresh(folder));
-    Result r = run(folder, definition);
-    if (i == 0 || r.seconds < best.seconds) best = r;
+    for (const char* program : {binary(), before_binary()}) {
+      if (program == nullptr) continue;
+      std::string definition = write(fresh(folder));
+      Result r = run(folder, definition, nullptr, program);
+      Result& kept = program == binary() ? best.now : best.before;
+      if (i == 0 || r.seconds < kept.seconds) kept = r;
+    }
   }
   fs::remove_all(folder);
   return best;
+}
+
+// A shape's line, and the earlier build's beneath it with how many times as fast it is now.
+void print(const char* name, const Measured& m) {
+  print(name, m.now);
+  if (m.before.records == 0) return;
+  print("  before", m.before);
+  std::printf("%-34s %.2f times as fast\n", "", m.before.seconds / m.now.seconds);
 }
 
 std::function<std::string(const fs::path&)> text_definition(std::string text) {
@@ -369,23 +395,25 @@ int main(int argc, char** argv) {
   }
   fs::path base = fs::temp_directory_path() / "synthor-runs";
   std::printf("Whole runs of %s (each figure the fastest of 3 runs)\n", binary());
+  if (before_binary() != nullptr) std::printf("beside %s, run for run\n", before_binary());
   auto shop = [](uint32_t customers, const char* type) {
     return [customers, type](const fs::path& folder) { return write_shop(folder, customers, type); };
   };
-  Result comma = best_run(base / "shop", shop(kShopCustomers, "COMMA"));
-  print("shop, 5 M records, COMMA", comma);
-  print("shop, 5 M records, FIXEDLENGTH", best_run(base / "shop", shop(kShopCustomers, "FIXEDLENGTH")));
-  print("shop-like, 1.7 M records, COMMA", best_run(base / "shop", shop(kShopLikeCustomers, "COMMA")));
-  print("shop-like, 1.7 M records, FIXED", best_run(base / "shop", shop(kShopLikeCustomers, "FIXEDLENGTH")));
-  print("shop-like, 1.7 M records, CSV", best_run(base / "shop", shop(kShopLikeCustomers, "CSV")));
-  print("shop-like, 1.7 M records, SQL", best_run(base / "shop", shop(kShopLikeCustomers, "SQL")));
-  print("20 INTEGER fields, 1 M records", best_run(base / "ints", text_definition(integers(1000000))));
+  Measured shop_comma = best_runs(base / "shop", shop(kShopCustomers, "COMMA"));
+  print("shop, 5 M records, COMMA", shop_comma);
+  const Result& comma = shop_comma.now;
+  print("shop, 5 M records, FIXEDLENGTH", best_runs(base / "shop", shop(kShopCustomers, "FIXEDLENGTH")));
+  print("shop-like, 1.7 M records, COMMA", best_runs(base / "shop", shop(kShopLikeCustomers, "COMMA")));
+  print("shop-like, 1.7 M records, FIXED", best_runs(base / "shop", shop(kShopLikeCustomers, "FIXEDLENGTH")));
+  print("shop-like, 1.7 M records, CSV", best_runs(base / "shop", shop(kShopLikeCustomers, "CSV")));
+  print("shop-like, 1.7 M records, SQL", best_runs(base / "shop", shop(kShopLikeCustomers, "SQL")));
+  print("20 INTEGER fields, 1 M records", best_runs(base / "ints", text_definition(integers(1000000))));
   print("6 CHOICE + 2 TABLE, 1 M records",
-        best_run(base / "choices", [](const fs::path& folder) {
+        best_runs(base / "choices", [](const fs::path& folder) {
           std::ofstream(folder / "def.def", std::ios::binary) << choices_and_tables(folder, 1000000);
           return std::string("def.def");
         }));
-  print("2 M keys, 2 M records with 2 picks", best_run(base / "picks", text_definition(picks(2000000))));
+  print("2 M keys, 2 M records with 2 picks", best_runs(base / "picks", text_definition(picks(2000000))));
 
   double limit = limit_mb_per_second(base, comma.bytes);
   double loop = to_chars_loop_mb_per_second(base, comma.records);
@@ -394,17 +422,27 @@ int main(int argc, char** argv) {
   std::printf("std::to_chars loop: six numbers a record, 80-byte lines: %.1f MB/s\n", loop);
   std::printf("shop, COMMA: %.2f of the limit, %.2f of the std::to_chars loop\n", rate / limit,
               rate / loop);
+  if (shop_comma.before.records != 0) {
+    double before = mb_per_second(shop_comma.before.bytes, shop_comma.before.seconds);
+    std::printf("  before: %.2f of the limit, %.2f of the std::to_chars loop\n", before / limit,
+                before / loop);
+  }
 
   // The memory of a key: the peak beyond that of a run of one key.
-  double one_key_mb = best_run(base / "keys", text_definition(random_keys(1)), 1).peak_mb;
+  Measured one_key = best_runs(base / "keys", text_definition(random_keys(1)), 1);
   for (uint32_t records : {250000u, 500000u, 1000000u, 2000000u, 4000000u}) {
-    Result keys = best_run(base / "keys", text_definition(random_keys(records)));
+    Measured keys = best_runs(base / "keys", text_definition(random_keys(records)));
     char name[48];
     std::snprintf(name, sizeof name, "random keys, %u", records);
     print(name, keys);
-    std::printf("%-34s %.1f ns per record, %.1f bytes of memory per key\n", "",
-                keys.seconds * 1e9 / static_cast<double>(records),
-                (keys.peak_mb - one_key_mb) * 1024 * 1024 / static_cast<double>(records));
+    for (const Result* r : {&keys.now, &keys.before}) {
+      if (r->records == 0) continue;
+      std::printf("%-34s %.1f ns per record, %.1f bytes of memory per key%s\n", "",
+                  r->seconds * 1e9 / static_cast<double>(records),
+                  (r->peak_mb - (r == &keys.now ? one_key.now : one_key.before).peak_mb) *
+                      1024 * 1024 / static_cast<double>(records),
+                  r == &keys.now ? "" : " (before)");
+    }
   }
   shard_scaling(base, 2);
   fs::remove_all(base);
