@@ -101,6 +101,28 @@ TEST_F(Limits, CounterElementsOfTheWidestSizeAreNotBuiltWide) {
       << count.err;
 }
 
+// The key index of a database is made at once for its records only up to a bound: a run that
+// asks for 2^31 random keys from a key space of two values ends when the keys run out, with
+// no memory held for the records it never made.
+TEST_F(Limits, AnIndexForManyKeysIsNotMadeBeforeTheKeysCome) {
+  if (!kLimitsApply) GTEST_SKIP() << "sanitizer build";
+  Outcome outcome = run(
+      "SYNTHOR VERSION 1.01\n"
+      "@CHOICE, C, A; B\n"
+      "@DATABASE, A, A.DAT, COMMA, REPLACE\n"
+      "@FIELD KEY, K, 1, CHOICE;;C;R\n"
+      "@FIELD DATA, X, 100, 1, \"X\"\n"
+      "@DATABASE, B, B.DAT, COMMA, REPLACE\n"
+      "@FIELD KEY, K, 1, CHOICE;;C;R\n"
+      "@FIELD DATA, X, 100, 1, \"X\"\n"
+      "@GENERATE, A, 2147483647\n"
+      "@GENERATE, B, 2147483647\n",
+      testing::Limits{256 * kMiB, 0});
+  EXPECT_EQ(2, outcome.exit_code) << tail(outcome.err);
+  EXPECT_TRUE(holds(outcome.err, "Exceeded UNIQUE KEY re-try count of 32000")) << tail(outcome.err);
+  EXPECT_FALSE(holds(outcome.err, "O U T   O F   M E M O R Y")) << tail(outcome.err);
+}
+
 // Each output file takes a write buffer of 256 KiB: 900 of them do not fit into 200 MB, and
 // the allocation that fails is one that no record kind names.
 TEST_F(Limits, MemoryRunningOutAnywhereEndsWithTheOutOfMemoryReport) {

@@ -21,8 +21,10 @@
 namespace synthor {
 namespace {
 
-// The most keys an index is made for before the first: 64 Mi keys, 640 MB of index.
-constexpr uint64_t kKeysExpectedAtMost = uint64_t{1} << 26;
+// The most keys an index is made for before the first: 4 Mi keys, 32 MiB of index. A run
+// that asks for more grows its index as its keys come, so a definition whose keys run out
+// early never holds memory for the records it asked for.
+constexpr uint64_t kKeysExpectedAtMost = uint64_t{1} << 22;
 
 // A counted key: the counter left-justified in the field's width, filled with blanks or cut
 // on the right. A number with more digits than the width, or one that is not greater than the
