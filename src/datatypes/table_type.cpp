@@ -4,7 +4,11 @@
 
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/file_state.h"
+#include "core/progress.h"
 #include "core/print.h"
+#include "core/status.h"
+#include "core/status_state.h"
 #include "core/text.h"
 #include "core/tracked_files.h"
 #include "datatypes/element_plan.h"
@@ -12,6 +16,7 @@
 #include "language/args.h"
 #include "language/comments.h"
 #include "language/input_files.h"
+#include "language/macro_state.h"
 #include "language/macros.h"
 #include "lists/table_files.h"
 
@@ -33,21 +38,89 @@ std::unique_ptr<ElementParams> refuse(Synthor& s, const std::string& message) {
   return nullptr;
 }
 
+// Whether the values of a table may come from a kept pass: the run writes no trace of the
+// lines it reads, is not trying specifications (where a faulty line is reported and the run
+// goes on), and no other table reads the same file.
+bool may_keep_pass(const Synthor& s, const TABLE_DEF& table) {
+  if (!s.lists.tables_keep_passes || s.test_mode()) return false;
+  if (trace_wanted(s, kFileName, kFileLine) || trace_wanted(s, kFileName, kFileOpen)) return false;
+  for (const auto& other : s.lists.tables) {
+    if (other.get() != &table && other->file == table.file) return false;
+  }
+  return true;
+}
+
+constexpr size_t kMostKeptReads = 4096;
+constexpr size_t kMostKeptBytes = size_t{1} << 20;
+
+void stop_keeping(TABLE_DEF& table) {
+  table.keeps_pass = false;
+  std::vector<TABLE_DEF::Read>().swap(table.pass);
+}
+
+// Keeps the read just made. The pass starts with the first read that went round to the first
+// value line; the next such read is its twin, and from then on the pass replays.
+void keep_read(const Synthor& s, TABLE_DEF& table, const TABLE_DEF::Read& read, bool went_round,
+               bool had_macro) {
+  if (had_macro || !may_keep_pass(s, table)) return stop_keeping(table);
+  if (went_round && !table.pass.empty()) {
+    table.replays = true;
+    table.next_read = 1 % table.pass.size();
+    return;
+  }
+  if (!went_round && table.pass.empty()) return;  // before the first round
+  table.kept_bytes += read.value.size() + sizeof read;
+  if (table.pass.size() == kMostKeptReads || table.kept_bytes > kMostKeptBytes) {
+    return stop_keeping(table);
+  }
+  table.pass.push_back(read);
+}
+
+// The next value of a replaying pass, with what reading its lines did: a spinner step for
+// each line and for the end of the file, the lines counted, the file the current input.
+void replay_read(Synthor& s, TABLE_DEF& table) {
+  const TABLE_DEF::Read& read = table.pass[table.next_read];
+  if (++table.next_read == table.pass.size()) table.next_read = 0;
+  FILE_DEF& file = *table.file;
+  for (uint32_t step = 0; step < read.steps; ++step) show_progress(s, true);
+  file.line_count += read.lines;
+  s.files.last_checked = &file;
+  s.macros.line_number_due = &file;
+  if (s.files.current_input != &file) {
+    set_macro(s, "FILENAME", file.name);
+    s.files.current_input = &file;
+  }
+  table.current.assign(read.value);
+}
+
 // Reads the next value line into the table's current value; at the end of the file it goes
 // on from the first value line.
 void next_value(Synthor& s, TABLE_DEF& table) {
+  if (table.replays) return replay_read(s, table);
   FILE_DEF& file = *table.file;
+  uint32_t steps_before = s.status.progress_counter;
+  uint32_t lines_before = file.line_count;
+  bool had_macro = false;
   for (bool wrapped = false;; wrapped = true) {
     while (read_file(s, file)) {
       if (comment_block(s, file)) continue;
       table.current.assign(file.line_buffer);
       // Without a reference there is nothing to replace.
-      if (table.current.find('<') != std::string::npos) expand_macros(s, table.current);
+      if (table.current.find('<') != std::string::npos) {
+        had_macro = true;
+        expand_macros(s, table.current);
+      }
       // The line is normalised already: without a quote or a backslash (and its "@*" cut off
       // when it was read) this pass would change nothing.
       if (table.current.find_first_of("\"\\") != std::string::npos ||
           table.current.find("@*") != std::string::npos) {
         normalise_text(s, table.current, kNormaliseCutComment | kNormaliseRemoveQuotes);
+      }
+      if (table.keeps_pass) {
+        keep_read(s, table,
+                  TABLE_DEF::Read{table.current, s.status.progress_counter - steps_before,
+                                  file.line_count - lines_before},
+                  wrapped, had_macro);
       }
       return;
     }

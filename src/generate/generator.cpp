@@ -14,6 +14,7 @@
 #include "generate/output_types.h"
 #include "generate/record_plan.h"
 #include "language/run_settings.h"
+#include "lists/list_state.h"
 #include "paths/data_path.h"
 #include "schema/schema_state.h"
 
@@ -221,6 +222,7 @@ void generate_records(Synthor& s) {
   RecordPlans plans;
   bool planned = !s.generate.reference_path;
   if (planned) compile_plans(s, plans);
+  s.lists.tables_keep_passes = planned;  // the reference reads every table value from its file
   int following = static_cast<int>(s.schema.execution_order.size());
   for (const DB_DEF* db : s.schema.execution_order) {
     show_databases_left(s, --following);

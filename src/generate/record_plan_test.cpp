@@ -169,6 +169,46 @@ const Definition kDefinitions[] = {
      "@FIELD KEY, K, 2, INTEGER;;1;20;N\n"
      "@FIELD DATA, D, 100, 1, \"x\"\n"
      "@GENERATE, R, 21\n"},
+    // Tables read round many times, whose values then come from the pass kept of them: the
+    // lines counted, the spinner steps and the values are those of reading the file.
+    {"a table read round many times",
+     "@RANDOMSEED, 9\n"
+     "@TABLE FILE, T.TBL\n"
+     "@DATABASE, T, T.DAT, <OUTPUT>, REPLACE\n"
+     "@FIELD KEY, K, 4, KEYCOUNT\n"
+     "@FIELD DATA, A, 100, 12, TABLE;;PLACES\n"
+     "@FIELD DATA, B, 60, 5, TABLE;;PLACES;3\n"
+     "@FIELD DATA, C, 100, 2, INTEGER;;1;99;N\n"
+     "@GENERATE, T, 70\n",
+     "SYNTHOR VERSION 1.01\n"
+     "@TABLE NAME, PLACES\n"
+     "@* before the values\n"
+     "@VALUE\n"
+     "\n"
+     "\"Leeds\"\n"
+     "@COMMENT\n"
+     "inside a block\n"
+     "@ENDCOMMENT\n"
+     "York @* trailing\n"
+     "\n"
+     "\"St \\\"Ives\\\"\"\n"
+     "Bath\n"
+     "@* after the last value\n"
+     "\n"},
+    {"a table whose last comment block is left open",
+     "@RANDOMSEED, 4\n"
+     "@TABLE FILE, T.TBL\n"
+     "@DATABASE, T, T.DAT, <OUTPUT>, REPLACE\n"
+     "@FIELD KEY, K, 3, KEYCOUNT\n"
+     "@FIELD DATA, A, 100, 8, TABLE;;OPEN\n"
+     "@GENERATE, T, 25\n",
+     "SYNTHOR VERSION 1.01\n"
+     "@TABLE NAME, OPEN\n"
+     "@VALUE\n"
+     "one\n"
+     "two\n"
+     "@COMMENT\n"
+     "never closed\n"},
     {"a counted key that no longer fits",
      "@DATABASE, R, R.DAT, <OUTPUT>, REPLACE\n"
      "@FIELD KEY, K, 1, KEYCOUNT\n"

@@ -60,6 +60,21 @@ struct TABLE_DEF {
   FILE_DEF* file = nullptr;  // open for input for the whole run
   int64_t value_start = 0;   // file position of the first value line; 0 until first used
   std::string current;       // the value read last
+
+  // The values of one pass through the file, from the read that went round to the first
+  // value line, each with the spinner steps and lines its read took. Once a whole pass is
+  // kept (every line free of macro references), the values come from it and each repeats
+  // what reading it did, the file itself no longer read.
+  struct Read {
+    std::string value;
+    uint32_t steps = 0;  // spinner steps (one per line read, and one for the end of the file)
+    uint32_t lines = 0;  // lines read
+  };
+  std::vector<Read> pass;
+  bool keeps_pass = true;   // false once a line or the run rules the kept pass out
+  bool replays = false;     // the pass is whole: the values come from it
+  size_t next_read = 0;     // while replaying, the read that comes next
+  size_t kept_bytes = 0;
 };
 
 struct ListState {
@@ -67,6 +82,9 @@ struct ListState {
   std::vector<std::unique_ptr<COUNT_DEF>> counters;
   std::vector<std::unique_ptr<COUNTSET_DEF>> countsets;
   std::vector<std::unique_ptr<TABLE_DEF>> tables;
+  // Whether a table's values may come from its kept pass (off where the step-by-step path of
+  // the records reads every value from its file).
+  bool tables_keep_passes = true;
 };
 
 }  // namespace synthor
