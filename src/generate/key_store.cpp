@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "host/huge_pages.h"
 
@@ -107,9 +108,15 @@ uint64_t KeyStore::hash(std::string_view key) {
   return mix(a ^ kOther, b ^ code) ^ code;
 }
 
+void KeyStore::new_block(size_t size) {
+  auto block = std::make_unique_for_overwrite<char[]>(size + kReadSlack);
+  std::memset(block.get() + size, 0, kReadSlack);
+  blocks_.push_back(std::move(block));
+}
+
 char* KeyStore::text_room(size_t length) {
   if (blocks_.empty() || block_used_ + length > block_capacity_) {
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
+    new_block(kBlockSize);
     block_used_ = 0;
     block_capacity_ = kBlockSize;
   }
@@ -149,7 +156,7 @@ uint32_t KeyStore::add(std::string_view key_text) {
   if (width_ >= 0) {
     if ((entry & per_block_mask_) == 0) {
       size_t size = (size_t{1} << per_block_shift_) * key_text.size();
-      blocks_.push_back(std::make_unique_for_overwrite<char[]>(size == 0 ? 1 : size));
+      new_block(size);
       block_used_ = 0;
       block_capacity_ = size;
     }

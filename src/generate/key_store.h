@@ -49,6 +49,8 @@ class KeyStore {
             static_cast<size_t>(place & kLengthMask)};
   }
   uint32_t size() const { return count_; }
+  // The bytes after a key's text that may be read with it (a copy by whole words).
+  static constexpr size_t kReadSlack = 32;
   bool empty() const { return count_ == 0; }
   // The key as the store's form writes it: what is unique.
   std::string_view written(std::string_view key) const {
@@ -76,6 +78,8 @@ class KeyStore {
   static constexpr size_t kBlockSize = size_t{1} << kOffsetBits;
 
   static uint64_t hash(std::string_view key);
+  // A block for `size` characters of texts, and kReadSlack more.
+  void new_block(size_t size);
   // Room for `length` more characters at the end of the texts.
   char* text_room(size_t length);
   // Stops keeping the keys at one width: every key so far gets its place.

@@ -15,6 +15,7 @@
 #include "generate/conditions.h"
 #include "generate/generate_state.h"
 #include "generate/interrupts.h"
+#include "generate/key_store.h"
 #include "generate/keys.h"
 #include "generate/output_files.h"
 #include "generate/output_types.h"
@@ -28,6 +29,35 @@ namespace synthor {
 namespace {
 
 constexpr uint32_t kMaxFieldWidth = static_cast<uint32_t>(kMaxFieldText);
+
+// A record is rendered with room for this many bytes more than it can take, and every text a
+// field shows has as many readable bytes after it (the scratch area's room for one element
+// more, the key store's slack, kNoText): a field is copied by whole words of 16 bytes.
+constexpr uint32_t kCopySlack = 64;
+static_assert(KeyStore::kReadSlack >= 32 && kMaxElementWrite >= 32);
+
+// What a pick shows before its database has a key.
+alignas(64) constexpr char kNoText[kCopySlack] = {};
+
+// A field's bytes, by one or two moves of 16 bytes (the bytes after it are written over by
+// what follows it in the record).
+inline void copy_field(char* to, const char* from, size_t count) {
+  std::memcpy(to, from, 16);
+  if (count > 16) [[unlikely]] {
+    std::memcpy(to + 16, from + 16, 16);
+    if (count > 32) copy_long(to + 32, from + 32, count - 32);
+  }
+}
+
+constexpr char kBlanks[32] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                              ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                              ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
+// `count` blanks, by one move of 32 bytes for the usual field.
+inline void fill_field(char* to, size_t count) {
+  std::memcpy(to, kBlanks, 32);
+  if (count > 32) [[unlikely]] fill_long(to + 32, ' ', count - 32);
+}
 
 uint32_t value_limit(int32_t size) {
   return size < 0 ? 0 : std::min<uint32_t>(static_cast<uint32_t>(size), kMaxSpecValue);
@@ -50,7 +80,7 @@ std::pair<uint32_t, uint32_t> compile_spec(Synthor& s, DatabasePlan& plan, const
 // The most bytes a record can take: a field's bytes may each become three (UTF-8, or a
 // doubled quote in CSV and SQL), with its quotes, its separator or a NULL.
 uint32_t record_bytes(const DatabasePlan& plan) {
-  uint32_t bytes = static_cast<uint32_t>(plan.insert_prefix.size()) + 3;
+  uint32_t bytes = static_cast<uint32_t>(plan.insert_prefix.size()) + 3 + kCopySlack;
   for (const OutputOp& op : plan.output) bytes += op.width * 3 + 5;
   return bytes;
 }
@@ -98,8 +128,6 @@ std::unique_ptr<DatabasePlan> compile_database(Synthor& s, const DB_DEF& db) {
     p.key_first = first;
     p.key_last = last;
   }
-  p.digits[sizeof p.digits - 1] = '1';  // the first counted key
-  p.digit_count = 1;
 
   // The scratch area: the key, then a value slot for each DATA field.
   std::vector<uint32_t> slot_start;
@@ -131,6 +159,7 @@ std::unique_ptr<DatabasePlan> compile_database(Synthor& s, const DB_DEF& db) {
       case kSecondaryKeyField:
         op.tag = FieldTag::kPick;
         op.view = &p.views.emplace_back();
+        op.view->data = kNoText;
         view_of[field->position] = op.view;
         p.fields.push_back(op);
         break;
@@ -201,9 +230,14 @@ std::unique_ptr<DatabasePlan> compile_database(Synthor& s, const DB_DEF& db) {
 void start_counted_key(DatabasePlan& p) {
   p.counter = p.run->key_counter;
   p.step = p.run->key_step;
+  if (!p.counted_key) return;
   std::string digits = std::to_string(p.counter);
   p.digit_count = static_cast<uint32_t>(digits.size());
-  copy_bytes(p.digits + sizeof p.digits - p.digit_count, digits.data(), p.digit_count);
+  char* key = p.scratch.data();
+  std::memcpy(key, digits.data(), p.digit_count);
+  if (p.digit_count < p.key_size) std::memset(key + p.digit_count, ' ', p.key_size - p.digit_count);
+  p.key.length = p.key_size;
+  p.key_digits.length = p.digit_count;
 }
 
 // The key of a plan as a field of an output reads it: a counted key by its digits where the
@@ -341,16 +375,20 @@ class PlanRunner {
                                 field.buffer);
   }
 
+  // A counted key: its digits and the blanks after them stand in the scratch area, and each
+  // record after the first steps them there in place to its number.
   void counted_key(DatabasePlan& p) {
+    if (p.key_made) [[likely]] {
+      step_counted_key(p);
+    } else {
+      p.key_made = true;
+    }
     if (p.digit_count > p.key_size || p.counter_wrapped) {
       counted_key_overflow(s_, *p.db->key_field, p.counter);
     }
-    char* key = p.scratch.data();
-    copy_bytes(key, p.digits + sizeof p.digits - p.digit_count, p.digit_count);
-    fill_bytes(key + p.digit_count, ' ', p.key_size - p.digit_count);
-    p.key.length = p.key_size;
-    p.key_digits.length = p.digit_count;
-    // The next number: its decimal digits step in place.
+  }
+
+  static void step_counted_key(DatabasePlan& p) {
     uint32_t next = p.counter + p.step;
     bool wrapped = next < p.counter;
     p.counter = next;
@@ -358,35 +396,40 @@ class PlanRunner {
       p.counter_wrapped = true;
       return;
     }
-    char* end = p.digits + sizeof p.digits;
-    char* at = end - 1;
-    if (p.step != 1) {
-      add_to_digits(p, p.step);
+    char* digits = p.scratch.data();
+    if (p.step != 1) return add_to_digits(p, digits, p.step);
+    char* at = digits + p.digit_count - 1;
+    while (at >= digits && *at == '9') *at-- = '0';
+    if (at >= digits) {
+      ++*at;
       return;
     }
-    while (*at == '9') *at-- = '0';
-    if (at < end - p.digit_count) {
-      *at = '1';
-      ++p.digit_count;
-    } else {
-      ++*at;
-    }
+    // 99...9 and one: a 1 before as many 0s.
+    digits[p.digit_count] = '0';
+    digits[0] = '1';
+    p.key_digits.length = ++p.digit_count;
   }
 
-  // Adds `amount` to the decimal digits of the counted key, right-aligned in `digits`.
-  static void add_to_digits(DatabasePlan& p, uint32_t amount) {
-    char* at = p.digits + sizeof p.digits - 1;
+  // Adds `amount` to the decimal digits of the counted key.
+  static void add_to_digits(DatabasePlan& p, char* digits, uint32_t amount) {
     uint32_t carry = amount;
-    for (uint32_t place = 0; carry != 0; ++place, --at) {
-      uint32_t digit = (place < p.digit_count ? static_cast<uint32_t>(*at - '0') : 0) + carry % 10;
+    for (uint32_t place = p.digit_count; place-- > 0 && carry != 0;) {
+      uint32_t digit = static_cast<uint32_t>(digits[place] - '0') + carry % 10;
       carry /= 10;
       if (digit >= 10) {
         digit -= 10;
         ++carry;
       }
-      *at = static_cast<char>('0' + digit);
-      if (place >= p.digit_count) p.digit_count = place + 1;
+      digits[place] = static_cast<char>('0' + digit);
     }
+    if (carry == 0) return;
+    // The carry's digits come before the others.
+    char head[16];
+    uint32_t more = element_run::put_decimal(carry, head + sizeof head);
+    std::memmove(digits + more, digits, p.digit_count);
+    std::memcpy(digits, head + sizeof head - more, more);
+    p.digit_count += more;
+    p.key_digits.length = p.digit_count;
   }
 
   void random_key(DatabasePlan& p) {
@@ -466,10 +509,10 @@ class PlanRunner {
         for (const OutputOp& op : p.output) {
           std::string_view value = field_text(op);
           *at++ = '"';
-          copy_bytes(at, value.data(), value.size());
+          copy_field(at, value.data(), value.size());
           at += value.size();
-          *at++ = '"';
-          *at++ = ',';
+          std::memcpy(at, "\",", 2);
+          at += 2;
         }
         if (at != start) --at;  // no comma after the last field
         *at++ = '\n';
@@ -479,8 +522,8 @@ class PlanRunner {
         for (const OutputOp& op : p.output) {
           const View& view = *op.view;
           uint32_t length = std::min(view.length, op.width);
-          copy_bytes(at, view.data, length);
-          fill_bytes(at + length, ' ', op.width - length);
+          copy_field(at, view.data, length);
+          fill_field(at + length, op.width - length);
           at += op.width;
         }
         *at++ = '\n';
@@ -493,7 +536,7 @@ class PlanRunner {
           if (op.pick && !op.view->has_key) continue;
           std::string_view value = field_text(op);
           if (op.plain && !value.empty()) {
-            copy_bytes(at, value.data(), value.size());
+            copy_field(at, value.data(), value.size());
             at += value.size();
             continue;
           }
@@ -525,7 +568,7 @@ class PlanRunner {
           std::string_view value = field_text(op);
           *at++ = '\'';
           if (op.plain) {
-            copy_bytes(at, value.data(), value.size());
+            copy_field(at, value.data(), value.size());
             at += value.size();
           } else {
             at = put_value(at, value, value_classes(value), kSingleQuote);
@@ -550,7 +593,6 @@ class PlanRunner {
     }
     ++file.line_count;
     end_of_output(s_, file, out);
-    if (p.output_type == kCommaOutput) s_.generate.first_field = true;
     count_written_record(s_);
   }
 

@@ -86,16 +86,16 @@ struct DatabasePlan {
   bool trims = false;               // the output type strips blanks at both ends
   std::string insert_prefix;        // SQL: "INSERT INTO "NAME" VALUES ("
 
-  // The key: counted, its next number's decimal digits right-aligned in `digits` (stepped in
-  // place), or made from its specification's elements.
+  // The key: counted, its next number's decimal digits stepped in place at the start of the
+  // scratch area and blanks after them to its size, or made from its specification's elements.
   bool counted_key = false;
   uint32_t key_size = 0;
   uint32_t key_first = 0;
   uint32_t key_last = 0;
   uint32_t key_limit = 0;
-  char digits[24] = {};
   uint32_t digit_count = 0;
-  uint32_t counter = 1;
+  uint32_t counter = 1;  // the number of the key made last
+  bool key_made = false;
   uint32_t step = 1;  // what the counter steps by
   bool counter_wrapped = false;
   View key;         // the key as made (a counted key filled with blanks to its size)
