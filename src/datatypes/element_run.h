@@ -3,6 +3,7 @@
 // plan makes a value without a call per element. Only element_plan.cpp and the record plans
 // include it.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -60,10 +61,30 @@ inline uint32_t put_decimal(uint32_t rest, char* end) {
   return static_cast<uint32_t>(end - at);
 }
 
+// The number of decimal digits of a value.
+inline uint32_t decimal_length(uint32_t value) {
+  static constexpr uint32_t kPowers[] = {1,      10,      100,      1000,      10000,
+                                         100000, 1000000, 10000000, 100000000, 1000000000};
+  uint32_t guess = (static_cast<uint32_t>(std::bit_width(value | 1)) * 1233) >> 12;
+  return guess + (guess < 10 && (value | 1) >= kPowers[guess] ? 1 : 0);
+}
+
 inline uint32_t run_integer(RunSettings& random, const ElementOp& op, char* out) {
   uint32_t value = static_cast<uint32_t>(op.lower);
   if (op.draws) value += op.span.apply(draw(random));
   uint32_t rest = static_cast<int32_t>(value) < 0 ? 0 : value;
+  if (op.base == 10) {
+    // The usual number: its fill and digits written where they go, when they are not cut.
+    uint32_t count = decimal_length(rest);
+    uint32_t pad = op.fill != 0 && op.fill_width > static_cast<int32_t>(count)
+                       ? static_cast<uint32_t>(op.fill_width) - count
+                       : 0;
+    if (pad + count <= op.cut) {
+      fill_bytes(out, op.fill, pad);
+      put_decimal(rest, out + pad + count);
+      return pad + count;
+    }
+  }
   char digits[40];
   char* end = digits + sizeof digits;
   uint32_t count = 0;

@@ -151,6 +151,7 @@ std::unique_ptr<DatabasePlan> compile_database(Synthor& s, const DB_DEF& db) {
         op.last = last;
         op.tag = field->has_condition() ? FieldTag::kConditional : FieldTag::kData;
         op.percent = static_cast<uint32_t>(std::max(field->percent, 0));
+        op.always = op.percent >= 99;
         op.view = &p.views.emplace_back();
         view_of[field->position] = op.view;
         p.fields.push_back(op);
@@ -371,6 +372,9 @@ class PlanRunner {
 
   uint32_t make_value(DatabasePlan& p, const FieldOp& field) {
     ElementOp* elements = p.elements.data();
+    if (field.last - field.first == 1) {
+      return std::min(element_run::run_one(s_, elements[field.first], field.buffer), field.limit);
+    }
     return element_run::run_all(s_, elements + field.first, elements + field.last, field.limit,
                                 field.buffer);
   }
@@ -470,9 +474,8 @@ class PlanRunner {
       switch (field.tag) {
         case FieldTag::kData: {
           uint32_t length = 0;
-          if (static_cast<uint32_t>(random_draw(random())) % 100 <= field.percent) {
-            length = make_value(p, field);
-          }
+          uint32_t r = static_cast<uint32_t>(random_draw(random()));
+          if (field.always || r % 100 <= field.percent) length = make_value(p, field);
           field.view->length = length;
           field.count += length != 0;
           break;

@@ -46,6 +46,7 @@ struct FieldOp {
   FieldTag tag = FieldTag::kData;
   uint32_t position = 0;   // the field's position in the schema (its statistics)
   uint32_t percent = 0;    // kData: a value when the draw mod 100 is at most this
+  bool always = false;     // kData: a percentage of 99 or more, which every draw meets
   uint32_t first = 0;      // kData, kConditional: its elements
   uint32_t last = 0;
   uint32_t limit = 0;      // the value's length at most
