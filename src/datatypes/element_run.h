@@ -69,22 +69,8 @@ inline uint32_t decimal_length(uint32_t value) {
   return guess + (guess < 10 && (value | 1) >= kPowers[guess] ? 1 : 0);
 }
 
-inline uint32_t run_integer(RunSettings& random, const ElementOp& op, char* out) {
-  uint32_t value = static_cast<uint32_t>(op.lower);
-  if (op.draws) value += op.span.apply(draw(random));
-  uint32_t rest = static_cast<int32_t>(value) < 0 ? 0 : value;
-  if (op.base == 10) {
-    // The usual number: its fill and digits written where they go, when they are not cut.
-    uint32_t count = decimal_length(rest);
-    uint32_t pad = op.fill != 0 && op.fill_width > static_cast<int32_t>(count)
-                       ? static_cast<uint32_t>(op.fill_width) - count
-                       : 0;
-    if (pad + count <= op.cut) {
-      fill_bytes(out, op.fill, pad);
-      put_decimal(rest, out + pad + count);
-      return pad + count;
-    }
-  }
+// A number in any base, filled and cut: its digits made apart, then as many as fit.
+[[gnu::noinline]] inline uint32_t put_number(const ElementOp& op, uint32_t rest, char* out) {
   char digits[40];
   char* end = digits + sizeof digits;
   uint32_t count = 0;
@@ -115,9 +101,28 @@ inline uint32_t run_integer(RunSettings& random, const ElementOp& op, char* out)
   return length;
 }
 
+inline uint32_t run_integer(RunSettings& random, const ElementOp& op, char* out) {
+  uint32_t value = static_cast<uint32_t>(op.lower);
+  if (op.draws) value += op.span.apply(draw(random));
+  uint32_t rest = static_cast<int32_t>(value) < 0 ? 0 : value;
+  if (op.base == 10) {
+    // The usual number: its fill and digits written where they go, when they are not cut.
+    uint32_t count = decimal_length(rest);
+    uint32_t pad = op.fill != 0 && op.fill_width > static_cast<int32_t>(count)
+                       ? static_cast<uint32_t>(op.fill_width) - count
+                       : 0;
+    if (pad + count <= op.cut) {
+      if (pad != 0) fill_bytes(out, op.fill, pad);
+      put_decimal(rest, out + pad + count);
+      return pad + count;
+    }
+  }
+  return put_number(op, rest, out);
+}
+
 inline size_t next_position(size_t at, size_t count) { return at + 1 < count ? at + 1 : 0; }
 
-inline uint32_t run_choice(RunSettings& random, const ElementOp& op, char* out) {
+[[gnu::noinline]] inline uint32_t run_choice(RunSettings& random, const ElementOp& op, char* out) {
   CHOICE_DEF& list = *op.list;
   size_t count = op.choices.size();
   size_t current = static_cast<size_t>(list.current);
@@ -192,7 +197,7 @@ inline uint32_t put_name(RunSettings& random, int32_t n, char* out) {
   return static_cast<uint32_t>(n);
 }
 
-inline uint32_t run_text(RunSettings& random, const ElementOp& op, char* out) {
+[[gnu::noinline]] inline uint32_t run_text(RunSettings& random, const ElementOp& op, char* out) {
   int32_t n = op.lower;
   if (op.draws) n = static_cast<int32_t>(static_cast<uint32_t>(op.lower) + op.span.apply(draw(random)));
   n = n < 1 ? 1 : std::min<int32_t>(n, static_cast<int32_t>(kMaxElementValue));

@@ -504,84 +504,98 @@ class PlanRunner {
     return op.trim ? trim_view(text) : text;
   }
 
-  // The record's line, as the writer of its output type gives it.
-  char* render(DatabasePlan& p, char* at) {
+  // The record's line, as the writer of its output type gives it. Each type has its own
+  // routine, so that the plain ones carry none of the registers of the others.
+  static char* render(const DatabasePlan& p, char* at) {
     switch (p.output_type) {
-      case kCommaOutput: {
-        char* start = at;
-        for (const OutputOp& op : p.output) {
-          std::string_view value = field_text(op);
-          *at++ = '"';
-          copy_field(at, value.data(), value.size());
-          at += value.size();
-          std::memcpy(at, "\",", 2);
-          at += 2;
-        }
-        if (at != start) --at;  // no comma after the last field
-        *at++ = '\n';
-        return at;
-      }
+      case kCommaOutput:
+        return render_comma(p, at);
       case kFixedOutput:
-        for (const OutputOp& op : p.output) {
-          const View& view = *op.view;
-          uint32_t length = std::min(view.length, op.width);
-          copy_field(at, view.data, length);
-          fill_field(at + length, op.width - length);
-          at += op.width;
-        }
-        *at++ = '\n';
-        return at;
-      case kCsvOutput: {
-        bool first = true;
-        for (const OutputOp& op : p.output) {
-          if (!first) *at++ = ',';
-          first = false;
-          if (op.pick && !op.view->has_key) continue;
-          std::string_view value = field_text(op);
-          if (op.plain && !value.empty()) {
-            copy_field(at, value.data(), value.size());
-            at += value.size();
-            continue;
-          }
-          uint8_t classes = value_classes(value);
-          if (csv_quotes(value, classes)) {
-            *at++ = '"';
-            at = put_value(at, value, classes, kDoubleQuote);
-            *at++ = '"';
-          } else {
-            at = put_value(at, value, classes, 0);
-          }
-        }
-        *at++ = '\r';
-        *at++ = '\n';
-        return at;
+        return render_fixed(p, at);
+      case kCsvOutput:
+        return render_csv(p, at);
+      default:
+        return render_sql(p, at);
+    }
+  }
+
+  [[gnu::noinline]] static char* render_comma(const DatabasePlan& p, char* at) {
+    char* start = at;
+    for (const OutputOp& op : p.output) {
+      std::string_view value = field_text(op);
+      *at++ = '"';
+      copy_field(at, value.data(), value.size());
+      at += value.size();
+      std::memcpy(at, "\",", 2);
+      at += 2;
+    }
+    if (at != start) --at;  // no comma after the last field
+    *at++ = '\n';
+    return at;
+  }
+
+  [[gnu::noinline]] static char* render_fixed(const DatabasePlan& p, char* at) {
+    for (const OutputOp& op : p.output) {
+      const View& view = *op.view;
+      uint32_t length = std::min(view.length, op.width);
+      copy_field(at, view.data, length);
+      fill_field(at + length, op.width - length);
+      at += op.width;
+    }
+    *at++ = '\n';
+    return at;
+  }
+
+  [[gnu::noinline]] static char* render_csv(const DatabasePlan& p, char* at) {
+    bool first = true;
+    for (const OutputOp& op : p.output) {
+      if (!first) *at++ = ',';
+      first = false;
+      if (op.pick && !op.view->has_key) continue;
+      std::string_view value = field_text(op);
+      if (op.plain && !value.empty()) {
+        copy_field(at, value.data(), value.size());
+        at += value.size();
+        continue;
       }
-      default: {  // SQL
-        copy_bytes(at, p.insert_prefix.data(), p.insert_prefix.size());
-        at += p.insert_prefix.size();
-        bool first = true;
-        for (const OutputOp& op : p.output) {
-          if (!first) *at++ = ',';
-          first = false;
-          if (op.pick && !op.view->has_key) {
-            std::memcpy(at, "NULL", 4);
-            at += 4;
-            continue;
-          }
-          std::string_view value = field_text(op);
-          *at++ = '\'';
-          if (op.plain) {
-            copy_field(at, value.data(), value.size());
-            at += value.size();
-          } else {
-            at = put_value(at, value, value_classes(value), kSingleQuote);
-          }
-          *at++ = '\'';
-        }
-        std::memcpy(at, ");\n", 3);
-        return at + 3;
+      uint8_t classes = value_classes(value);
+      if (csv_quotes(value, classes)) {
+        *at++ = '"';
+        at = put_value(at, value, classes, kDoubleQuote);
+        *at++ = '"';
+      } else {
+        at = put_value(at, value, classes, 0);
       }
     }
+    *at++ = '\r';
+    *at++ = '\n';
+    return at;
+  }
+
+  [[gnu::noinline]] static char* render_sql(const DatabasePlan& p, char* at) {
+    copy_bytes(at, p.insert_prefix.data(), p.insert_prefix.size());
+    at += p.insert_prefix.size();
+    bool first = true;
+    for (const OutputOp& op : p.output) {
+      if (!first) *at++ = ',';
+      first = false;
+      if (op.pick && !op.view->has_key) {
+        std::memcpy(at, "NULL", 4);
+        at += 4;
+        continue;
+      }
+      std::string_view value = field_text(op);
+      *at++ = '\'';
+      if (op.plain) {
+        copy_field(at, value.data(), value.size());
+        at += value.size();
+      } else {
+        at = put_value(at, value, value_classes(value), kSingleQuote);
+      }
+      *at++ = '\'';
+    }
+    std::memcpy(at, ");\n", 3);
+    return at + 3;
   }
 
   void write(DatabasePlan& p) {
