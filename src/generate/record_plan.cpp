@@ -253,6 +253,14 @@ void read_key(const DatabasePlan& owner, const DatabasePlan& reader, OutputOp& o
   }
 }
 
+// A pick shows a key of its database as it was made: one made of elements free of white
+// space leaves nothing to trim (a counted key is kept filled with blanks, which are).
+void read_pick(const DatabasePlan& owner, OutputOp& op) {
+  if (owner.counted_key) return;
+  op.trim = !free_of_white(owner, owner.key_first, owner.key_last);
+  op.plain = plain_values(owner, owner.key_first, owner.key_last);
+}
+
 }  // namespace
 
 void compile_plans(Synthor& s, RecordPlans& plans) {
@@ -283,6 +291,7 @@ void compile_plans(Synthor& s, RecordPlans& plans) {
       OutputOp& op = p.output[field++];
       if (definition->kind == kKeyField) read_key(p, p, op);
       if (definition->kind == kPrimaryKeyField) read_key(*p.parent, p, op);
+      if (definition->kind == kSecondaryKeyField) read_pick(*plan_of(definition->ref_db), op);
     }
     const FIELD_DEF* link = db.pf_field;
     if (link == nullptr || link->cond_trigger == kNoCondition) continue;

@@ -144,6 +144,7 @@ const Definition kDefinitions[] = {
      "@FIELD DATA, FLAG, 100, 1, CHOICE;;FLAGS;R\n"
      "@FIELD SF-KEY, FAV, PROD;P\n"
      "@FIELD SF-KEY, LATE, LATER;L\n"
+     "@FIELD SF-KEY, BLANK, ODD;K\n"
      "@DATABASE, ORD, ORD.DAT, <OUTPUT>, REPLACE\n"
      "@FIELD KEY, O, 5, KEYCOUNT\n"
      "@FIELD PF-KEY, C, CUST;C, 1, 4, 70\n"
@@ -160,6 +161,10 @@ const Definition kDefinitions[] = {
      "@DATABASE, LATER, LATER.DAT, <OUTPUT>, REPLACE\n"
      "@FIELD KEY, L, 3, KEYCOUNT\n"
      "@FIELD SF-KEY, C, CUST;C\n"
+     "@DATABASE, ODD, ODD.DAT, <OUTPUT>, REPLACE\n"
+     "@FIELD KEY, K, 4, \" \"+TEXT;2;FREE;M\n"
+     "@FIELD DATA, D, 100, 1, \"d\"\n"
+     "@GENERATE, ODD, 12\n"
      "@GENERATE, PROD, 30\n"
      "@GENERATE, CUST, 25\n"
      "@GENERATE, LATER, 5\n"},
