@@ -261,7 +261,7 @@ inline uint32_t run_one(Synthor& s, ElementOp& op, char* out) {
     case ElementTag::kText:
       return run_text(s.settings, op, out);
     case ElementTag::kTable:
-      return run_worker(s, op, work_table, out);
+      return table_value(s, *op.params, op.request_length, out);
     case ElementTag::kCount:
       return run_worker(s, op, work_count, out);
     case ElementTag::kCountSet:

@@ -1,7 +1,9 @@
 // TABLE: the values of a loaded table file in file order, each a given number of times, and
 // the first value again after the last. Values are read from the open file one at a time.
+#include <algorithm>
 #include <vector>
 
+#include "core/byte_copy.h"
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/file_state.h"
@@ -178,6 +180,22 @@ bool work_table(Synthor& s, ElementParams& params, int request, int length, std:
     cut_value(out, kMaxElementValue, p.size_given ? p.size : length);
   }
   return true;
+}
+
+uint32_t table_value(Synthor& s, ElementParams& params, int length, char* out) {
+  TableParams& p = static_cast<TableParams&>(params);
+  TABLE_DEF& table = *p.table;
+  if (table.value_start == 0) position_table(s, table);
+  if (table.repeat >= p.count) {
+    next_value(s, table);
+    table.repeat = 0;
+  }
+  ++table.repeat;
+  int width = p.size_given ? p.size : length;
+  size_t cut = width < 0 ? 0 : std::min<size_t>(kMaxElementValue, static_cast<size_t>(width));
+  size_t count = std::min(table.current.size(), cut);
+  copy_bytes(out, table.current.data(), count);
+  return static_cast<uint32_t>(count);
 }
 
 void plan_table(Synthor&, ElementParams& params, int length, ElementOp& op) {

@@ -45,6 +45,10 @@ SYNTHOR_WORKER(text)
 
 #undef SYNTHOR_WORKER
 
+// A TABLE element's value written at `out`, as work_table gives it for a value request of
+// `length` characters; its length returned.
+uint32_t table_value(Synthor& s, ElementParams& params, int length, char* out);
+
 // The size answer of the workers that take an optional size argument: "%d" or "-1".
 void size_answer(bool given, int size, std::string& out);
 // Cuts a value at `limit` characters and at the width (a negative width gives the empty text).
