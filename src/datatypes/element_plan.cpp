@@ -70,6 +70,24 @@ bool free_of_white_space(const ElementOp& op) {
   }
 }
 
+bool ends_free_of_white_space(const ElementOp& op, uint32_t cut) {
+  auto ends_free = [&](std::string_view text) {
+    text = text.substr(0, std::min<size_t>(op.cut, cut));
+    return text.empty() || (!has_white(text.substr(0, 1)) && !has_white(text.substr(text.size() - 1)));
+  };
+  switch (op.tag) {
+    case ElementTag::kConst:
+      return ends_free(op.text);
+    case ElementTag::kChoice:
+      for (const VAL_DEF* value : op.choices) {
+        if (!ends_free(value->text)) return false;
+      }
+      return true;
+    default:
+      return free_of_white_space(op);
+  }
+}
+
 bool plain_characters(const ElementOp& op) {
   switch (op.tag) {
     case ElementTag::kConst:

@@ -98,6 +98,9 @@ uint32_t run_elements(Synthor& s, ElementOp* first, ElementOp* last, uint32_t li
 // Whether no value of the element can hold white space (a blank, a tab, a line end, a
 // vertical tab or a form feed), so that the writers that trim have nothing to take away.
 bool free_of_white_space(const ElementOp& op);
+// Whether no value of the element, cut at `cut` characters, begins or ends with white space:
+// what a value of this one element alone leaves the writers that trim.
+bool ends_free_of_white_space(const ElementOp& op, uint32_t cut);
 // Whether every value of the element is made of plain characters only (printable, neither
 // white space nor a byte above 127, nor a comma, a quote or a backslash), so that CSV and SQL
 // write it as it is.

@@ -212,7 +212,12 @@ std::unique_ptr<DatabasePlan> compile_database(Synthor& s, const DB_DEF& db) {
         op.width = output_width(field->size);
         for (const FieldOp& data : p.fields) {
           if (data.position == static_cast<uint32_t>(field->position)) {
-            op.trim = !free_of_white(p, data.first, data.last);
+            // A value of one element is that element's value cut to the field: only its
+            // ends can hold white space for the writer to take away.
+            op.trim = data.last - data.first == 1
+                          ? !ends_free_of_white_space(p.elements[data.first],
+                                                      std::min(data.limit, op.width))
+                          : !free_of_white(p, data.first, data.last);
             op.plain = plain_values(p, data.first, data.last);
           }
         }
