@@ -63,9 +63,13 @@ std::string_view count_text(const ProgressEntry& entry, char (&buffer)[32]) {
   return std::string_view(buffer, put_grouped(entry.count, buffer));
 }
 
-size_t count_width(const ProgressState& p) {
-  return std::max<size_t>(10, p.counted ? grouped_length(p.count) : 0);
+// The length of a number grouped with commas and put right in 10 places at least: 10 for
+// every number below 100,000,000 (without counting its digits).
+size_t padded_length(uint64_t number) {
+  return number < 100000000 ? 10 : grouped_length(number);
 }
+
+size_t count_width(const ProgressState& p) { return p.counted ? padded_length(p.count) : 10; }
 
 void render(const ProgressEntry& entry, std::string_view text, std::string& line) {
   char buffer[32];
@@ -123,6 +127,13 @@ bool due(Synthor& s, ProgressState& p) {
 
 void keep(Synthor& s, const ProgressEntry& entry, std::string_view text = {}) {
   ProgressState& p = s.status.progress;
+  // The usual line: one like the last kept, of its width, which takes its place.
+  if (p.size > 0 && p.pending[p.size - 1].width == entry.width) {
+    if (entry.kind == ProgressKind::kFile) p.texts[p.size - 1].assign(text);
+    p.pending[p.size - 1] = entry;
+    if (due(s, p)) settle_progress(s);
+    return;
+  }
   // The lines this one covers are left out: the screen ends up the same without them.
   while (p.size > 0 && p.pending[p.size - 1].width <= entry.width) --p.size;
   if (p.size == p.pending.size()) settle_progress(s);
@@ -168,7 +179,7 @@ void show_record_count(Synthor& s, uint32_t count) {
 void show_records_left(Synthor& s, uint64_t records) {
   ProgressEntry entry = counted_entry(s, ProgressKind::kRecords);
   entry.number = records;
-  entry.width = 3 + count_width(s.status.progress) + std::max<size_t>(10, grouped_length(records));
+  entry.width = 3 + count_width(s.status.progress) + padded_length(records);
   keep(s, entry);
 }
 
