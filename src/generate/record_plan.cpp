@@ -246,6 +246,14 @@ void start_counted_key(DatabasePlan& p) {
   p.key_digits.length = p.digit_count;
 }
 
+// A key as it was made: one made of elements free of white space leaves nothing to trim (a
+// counted key is kept filled with blanks, which are).
+void read_made_key(const DatabasePlan& owner, OutputOp& op) {
+  if (owner.counted_key) return;
+  op.trim = !free_of_white(owner, owner.key_first, owner.key_last);
+  op.plain = plain_values(owner, owner.key_first, owner.key_last);
+}
+
 // The key of a plan as a field of an output reads it: a counted key by its digits where the
 // output type trims (nothing is left to trim then), else as made.
 void read_key(const DatabasePlan& owner, const DatabasePlan& reader, OutputOp& op) {
@@ -255,16 +263,10 @@ void read_key(const DatabasePlan& owner, const DatabasePlan& reader, OutputOp& o
     op.plain = true;
   } else {
     op.view = &owner.key;
+    read_made_key(owner, op);
   }
 }
 
-// A pick shows a key of its database as it was made: one made of elements free of white
-// space leaves nothing to trim (a counted key is kept filled with blanks, which are).
-void read_pick(const DatabasePlan& owner, OutputOp& op) {
-  if (owner.counted_key) return;
-  op.trim = !free_of_white(owner, owner.key_first, owner.key_last);
-  op.plain = plain_values(owner, owner.key_first, owner.key_last);
-}
 
 }  // namespace
 
@@ -296,7 +298,7 @@ void compile_plans(Synthor& s, RecordPlans& plans) {
       OutputOp& op = p.output[field++];
       if (definition->kind == kKeyField) read_key(p, p, op);
       if (definition->kind == kPrimaryKeyField) read_key(*p.parent, p, op);
-      if (definition->kind == kSecondaryKeyField) read_pick(*plan_of(definition->ref_db), op);
+      if (definition->kind == kSecondaryKeyField) read_made_key(*plan_of(definition->ref_db), op);
     }
     const FIELD_DEF* link = db.pf_field;
     if (link == nullptr || link->cond_trigger == kNoCondition) continue;
