@@ -172,17 +172,18 @@ inline size_t next_position(size_t at, size_t count) { return at + 1 < count ? a
 
 // A pronounceable name of n letters: two draws a letter, never three vowels or three
 // consonants in a row, the first letter in upper case.
-inline uint32_t put_name(RunSettings& random, int32_t n, char* out) {
+inline uint32_t put_name(RunSettings& settings, int32_t n, char* out) {
+  DrawRun draw(settings);
   int vowels = 2;
   int consonants = 0;
   for (int32_t i = 0; i < n; ++i) {
-    bool vowel = draw(random) % 2 == 1;
+    bool vowel = draw() % 2 == 1;
     if (vowel && vowels >= 2) {
       vowel = false;
     } else if (consonants >= 2) {
       vowel = true;
     }
-    uint32_t r = draw(random);
+    uint32_t r = draw();
     if (vowel) {
       out[i] = kVowels[r % kVowels.size()];
       ++vowels;
@@ -207,18 +208,24 @@ inline uint32_t put_name(RunSettings& random, int32_t n, char* out) {
       length = static_cast<uint32_t>(op.literal.size());
       std::memcpy(out, op.literal.data(), length);
       break;
-    case TextKind::kAlpha:
-      for (int32_t i = 0; i < n; ++i) out[i] = kAlpha[draw(random) % kAlpha.size()];
+    case TextKind::kAlpha: {
+      DrawRun draw_letter(random);
+      for (int32_t i = 0; i < n; ++i) out[i] = kAlpha[draw_letter() % kAlpha.size()];
       length = static_cast<uint32_t>(n);
       break;
-    case TextKind::kAlphaNum:
-      for (int32_t i = 0; i < n; ++i) out[i] = kAlphaNum[draw(random) % kAlphaNum.size()];
+    }
+    case TextKind::kAlphaNum: {
+      DrawRun draw_letter(random);
+      for (int32_t i = 0; i < n; ++i) out[i] = kAlphaNum[draw_letter() % kAlphaNum.size()];
       length = static_cast<uint32_t>(n);
       break;
-    case TextKind::kFree:
-      for (int32_t i = 0; i < n; ++i) out[i] = static_cast<char>(32 + draw(random) % 95);
+    }
+    case TextKind::kFree: {
+      DrawRun draw_letter(random);
+      for (int32_t i = 0; i < n; ++i) out[i] = static_cast<char>(32 + draw_letter() % 95);
       length = static_cast<uint32_t>(n);
       break;
+    }
     case TextKind::kName:
       length = put_name(random, n, out);
       break;

@@ -20,6 +20,24 @@ inline int random_draw(RunSettings& settings) {
   return static_cast<int>((settings.random_state >> 16) & 0x7FFF);
 }
 
+// The same draws for a loop that makes many of them: the state is taken in, kept where the
+// loop can hold it in a register, and given back at the end.
+class DrawRun {
+ public:
+  explicit DrawRun(RunSettings& settings) : settings_(settings), state_(settings.random_state) {}
+  ~DrawRun() { settings_.random_state = state_; }
+  DrawRun(const DrawRun&) = delete;
+  DrawRun& operator=(const DrawRun&) = delete;
+  uint32_t operator()() {
+    state_ = state_ * 22695477u + 1u;
+    return (state_ >> 16) & 0x7FFF;
+  }
+
+ private:
+  RunSettings& settings_;
+  uint32_t state_;
+};
+
 // Moves the generator on by `draws` draws at once, to the state those draws would leave: the
 // step x -> 22695477 x + 1 (mod 2^32) composed with itself by squaring, so that any distance
 // around the cycle of 2^32 states costs at most 32 rounds.
