@@ -301,7 +301,13 @@ void compile_plans(Synthor& s, RecordPlans& plans) {
       if (definition->kind == kSecondaryKeyField) read_made_key(*plan_of(definition->ref_db), op);
     }
     const FIELD_DEF* link = db.pf_field;
-    if (link == nullptr || link->cond_trigger == kNoCondition) continue;
+    if (link == nullptr) continue;
+    int32_t lower = std::min(link->min, link->max);
+    int32_t upper = std::max(link->min, link->max);
+    p.group_lower = static_cast<uint32_t>(lower);
+    p.group_draws = link->min != link->max;
+    p.group_span = DrawModulo::of(static_cast<uint32_t>(upper) - static_cast<uint32_t>(lower) + 1u);
+    if (link->cond_trigger == kNoCondition) continue;
     for (const FieldOp& op : p.parent->fields) {
       if (op.position == static_cast<uint32_t>(link->cond_field->position)) {
         p.group_tested = op.view;
@@ -674,8 +680,10 @@ class PlanRunner {
       }
       DatabasePlan& child = *frame.parent->children[frame.next_child++];
       if (!group(child)) continue;
-      const FIELD_DEF& link = *child.db->pf_field;
-      frame.left = static_cast<uint32_t>(random_between(random(), link.min, link.max));
+      frame.left = child.group_lower;
+      if (child.group_draws) {
+        frame.left += child.group_span.apply(static_cast<uint32_t>(random_draw(random())));
+      }
       frame.child = &child;
     }
   }

@@ -111,6 +111,11 @@ struct DatabasePlan {
   uint64_t records = 0;          // records made, until the statistics take them
   uint64_t parent_count = 0;     // records whose PF-KEY carried a key
   const View* group_tested = nullptr;  // a PF-KEY with a condition: the parent's value tested
+  // The size of a group under a parent's record: the lower bound, and a draw mod the span
+  // added where the bounds differ.
+  uint32_t group_lower = 0;
+  bool group_draws = false;
+  DrawModulo group_span{1, 0};
   std::vector<DatabasePlan*> children;  // the plans of the child databases, in child order
   uint32_t max_record = 0;              // the most bytes a record can take in its file
   std::vector<char> spill;  // a record that does not fit the rest of the file's block
