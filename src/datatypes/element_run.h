@@ -174,25 +174,22 @@ inline size_t next_position(size_t at, size_t count) { return at + 1 < count ? a
 // consonants in a row, the first letter in upper case.
 inline uint32_t put_name(RunSettings& settings, int32_t n, char* out) {
   DrawRun draw(settings);
-  int vowels = 2;
-  int consonants = 0;
+  uint32_t vowels = 2;
+  uint32_t consonants = 0;
+  // Without a branch on the draws (which no predictor can guess): a vowel when the coin
+  // says so and two vowels do not come before it, or when two consonants do.
+  // The choices are masks, so that the compiler keeps them free of branches.
   for (int32_t i = 0; i < n; ++i) {
-    bool vowel = draw() % 2 == 1;
-    if (vowel && vowels >= 2) {
-      vowel = false;
-    } else if (consonants >= 2) {
-      vowel = true;
-    }
+    uint32_t coin = draw() & 1;
     uint32_t r = draw();
-    if (vowel) {
-      out[i] = kVowels[r % kVowels.size()];
-      ++vowels;
-      consonants = 0;
-    } else {
-      out[i] = kConsonants[r % kConsonants.size()];
-      ++consonants;
-      vowels = 0;
-    }
+    uint32_t vowel = (coin & static_cast<uint32_t>(vowels < 2)) |
+                     (~coin & 1u & static_cast<uint32_t>(consonants >= 2));
+    uint32_t take_vowel = 0u - vowel;  // all ones for a vowel
+    uint32_t v = static_cast<unsigned char>(kVowels[r % kVowels.size()]);
+    uint32_t c = static_cast<unsigned char>(kConsonants[r % kConsonants.size()]);
+    out[i] = static_cast<char>(c ^ ((v ^ c) & take_vowel));
+    vowels = (vowels + 1) & take_vowel;
+    consonants = (consonants + 1) & ~take_vowel;
   }
   if (n > 0 && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 32);
   return static_cast<uint32_t>(n);
