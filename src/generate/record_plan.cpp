@@ -307,7 +307,9 @@ void compile_plans(Synthor& s, RecordPlans& plans) {
     p.group_lower = static_cast<uint32_t>(lower);
     p.group_draws = link->min != link->max;
     p.group_span = DrawModulo::of(static_cast<uint32_t>(upper) - static_cast<uint32_t>(lower) + 1u);
-    if (link->cond_trigger == kNoCondition) continue;
+    p.group_percent = static_cast<uint32_t>(link->percent);
+    p.group_by_condition = link->cond_trigger != kNoCondition;
+    if (!p.group_by_condition) continue;
     for (const FieldOp& op : p.parent->fields) {
       if (op.position == static_cast<uint32_t>(link->cond_field->position)) {
         p.group_tested = op.view;
@@ -652,12 +654,10 @@ class PlanRunner {
 
   // Whether the child database gets a group of records under the parent's record.
   bool group(const DatabasePlan& child) {
-    const FIELD_DEF& link = *child.db->pf_field;
-    if (link.cond_trigger == kNoCondition) {
-      return static_cast<uint32_t>(random_draw(random())) % 100 <=
-             static_cast<uint32_t>(link.percent);
+    if (!child.group_by_condition) {
+      return static_cast<uint32_t>(random_draw(random())) % 100 <= child.group_percent;
     }
-    return test_condition(link, child.group_tested->text());
+    return test_condition(*child.db->pf_field, child.group_tested->text());
   }
 
   // The child groups of a record just made, depth first, without recursion.

@@ -115,6 +115,8 @@ struct DatabasePlan {
   // added where the bounds differ.
   uint32_t group_lower = 0;
   bool group_draws = false;
+  bool group_by_condition = false;  // the PF-KEY has a condition, else a percentage
+  uint32_t group_percent = 0;  // a group when the draw mod 100 is at most this
   DrawModulo group_span{1, 0};
   std::vector<DatabasePlan*> children;  // the plans of the child databases, in child order
   uint32_t max_record = 0;              // the most bytes a record can take in its file
