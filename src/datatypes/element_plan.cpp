@@ -88,6 +88,15 @@ bool ends_free_of_white_space(const ElementOp& op, uint32_t cut) {
   }
 }
 
+void case_text(ElementOp& op) {
+  using element_run::cased;
+  op.letters = op.letter_case == 'U'   ? &element_run::kUpperLetters
+               : op.letter_case == 'L' ? &element_run::kLowerLetters
+                                       : &element_run::kLettersAsWritten;
+  for (char& c : op.literal) c = cased(c, op.letter_case);
+  for (char& c : op.text) c = cased(c, op.letter_case);
+}
+
 bool plain_characters(const ElementOp& op) {
   switch (op.tag) {
     case ElementTag::kConst:

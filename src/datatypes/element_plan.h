@@ -43,6 +43,16 @@ enum class ElementTag : uint8_t {
   kCountSet,  // COUNTSET, through its worker
 };
 
+// The letters of the text types in one case: a text in upper or lower case is made in its case
+// at once, from letters cased before the first record.
+struct CasedLetters {
+  char alpha[52];
+  char alphanum[62];
+  char free[95];  // the printable characters from the blank on
+  char vowels[5];
+  char consonants[20];
+};
+
 enum class ChoiceStep : uint8_t { kSequence, kRandom, kLimitedRandom, kCurrent };
 enum class TextKind : uint8_t { kAlpha, kAlphaNum, kFree, kName, kLiteral };
 
@@ -76,6 +86,7 @@ struct ElementOp {
   TextKind kind = TextKind::kAlpha;
   int32_t width = 0;
   char letter_case = 'M';
+  const CasedLetters* letters = nullptr;  // the letters in the text's case
 
   // kTable, kCount, kCountSet: the element's parsed parameters and the length of its request.
   ElementParams* params = nullptr;
@@ -87,6 +98,9 @@ struct ElementOp {
 // The most characters an element writes: 255, or 512 for a COUNTSET.
 inline constexpr uint32_t kMaxElementWrite = 512;
 
+// A TEXT element's letters, literal and pad text in its case (from op.letter_case), so that
+// its values are made in their case at once.
+void case_text(ElementOp& op);
 // Compiles one element of a specification for value requests of `length` characters.
 void compile_element(Synthor& s, const SpecElement& element, int32_t length, ElementOp& op);
 // The value of one request: written at `out` (room for kMaxElementWrite characters), its

@@ -25,6 +25,26 @@ inline constexpr std::string_view kAlphaNum =
 inline constexpr std::string_view kVowels = "aeiou";
 inline constexpr std::string_view kConsonants = "bcdfghjklmnpqrstvwxz";
 
+constexpr char cased(char c, char letter_case) {
+  if (letter_case == 'U' && c >= 'a' && c <= 'z') return static_cast<char>(c - 32);
+  if (letter_case == 'L' && c >= 'A' && c <= 'Z') return static_cast<char>(c + 32);
+  return c;
+}
+
+constexpr CasedLetters cased_letters(char letter_case) {
+  CasedLetters letters{};
+  for (size_t i = 0; i < 52; ++i) letters.alpha[i] = cased(kAlpha[i], letter_case);
+  for (size_t i = 0; i < 62; ++i) letters.alphanum[i] = cased(kAlphaNum[i], letter_case);
+  for (size_t i = 0; i < 95; ++i) letters.free[i] = cased(static_cast<char>(32 + i), letter_case);
+  for (size_t i = 0; i < 5; ++i) letters.vowels[i] = cased(kVowels[i], letter_case);
+  for (size_t i = 0; i < 20; ++i) letters.consonants[i] = cased(kConsonants[i], letter_case);
+  return letters;
+}
+
+inline constexpr CasedLetters kLettersAsWritten = cased_letters('M');
+inline constexpr CasedLetters kUpperLetters = cased_letters('U');
+inline constexpr CasedLetters kLowerLetters = cased_letters('L');
+
 inline uint32_t draw(RunSettings& random) { return static_cast<uint32_t>(random_draw(random)); }
 
 // The digits of a value in a base, written backwards to end at `end`; their count.
@@ -172,7 +192,9 @@ inline size_t next_position(size_t at, size_t count) { return at + 1 < count ? a
 
 // A pronounceable name of n letters: two draws a letter, never three vowels or three
 // consonants in a row, the first letter in upper case.
-inline uint32_t put_name(RunSettings& settings, int32_t n, char* out) {
+inline uint32_t put_name(RunSettings& settings, const ElementOp& op, int32_t n, char* out) {
+  const char* vowel_letters = op.letters->vowels;
+  const char* consonant_letters = op.letters->consonants;
   DrawRun draw(settings);
   uint32_t vowels = 2;
   uint32_t consonants = 0;
@@ -185,13 +207,16 @@ inline uint32_t put_name(RunSettings& settings, int32_t n, char* out) {
     uint32_t vowel = (coin & static_cast<uint32_t>(vowels < 2)) |
                      (~coin & 1u & static_cast<uint32_t>(consonants >= 2));
     uint32_t take_vowel = 0u - vowel;  // all ones for a vowel
-    uint32_t v = static_cast<unsigned char>(kVowels[r % kVowels.size()]);
-    uint32_t c = static_cast<unsigned char>(kConsonants[r % kConsonants.size()]);
+    uint32_t v = static_cast<unsigned char>(vowel_letters[r % kVowels.size()]);
+    uint32_t c = static_cast<unsigned char>(consonant_letters[r % kConsonants.size()]);
     out[i] = static_cast<char>(c ^ ((v ^ c) & take_vowel));
     vowels = (vowels + 1) & take_vowel;
     consonants = (consonants + 1) & ~take_vowel;
   }
-  if (n > 0 && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 32);
+  // The first letter in upper case, unless the whole name is in lower case.
+  if (op.letter_case != 'L' && n > 0 && out[0] >= 'a' && out[0] <= 'z') {
+    out[0] = static_cast<char>(out[0] - 32);
+  }
   return static_cast<uint32_t>(n);
 }
 
@@ -207,24 +232,27 @@ inline uint32_t put_name(RunSettings& settings, int32_t n, char* out) {
       break;
     case TextKind::kAlpha: {
       DrawRun draw_letter(random);
-      for (int32_t i = 0; i < n; ++i) out[i] = kAlpha[draw_letter() % kAlpha.size()];
+      const char* letters = op.letters->alpha;
+      for (int32_t i = 0; i < n; ++i) out[i] = letters[draw_letter() % kAlpha.size()];
       length = static_cast<uint32_t>(n);
       break;
     }
     case TextKind::kAlphaNum: {
       DrawRun draw_letter(random);
-      for (int32_t i = 0; i < n; ++i) out[i] = kAlphaNum[draw_letter() % kAlphaNum.size()];
+      const char* letters = op.letters->alphanum;
+      for (int32_t i = 0; i < n; ++i) out[i] = letters[draw_letter() % kAlphaNum.size()];
       length = static_cast<uint32_t>(n);
       break;
     }
     case TextKind::kFree: {
       DrawRun draw_letter(random);
-      for (int32_t i = 0; i < n; ++i) out[i] = static_cast<char>(32 + draw_letter() % 95);
+      const char* letters = op.letters->free;
+      for (int32_t i = 0; i < n; ++i) out[i] = letters[draw_letter() % 95];
       length = static_cast<uint32_t>(n);
       break;
     }
     case TextKind::kName:
-      length = put_name(random, n, out);
+      length = put_name(random, op, n, out);
       break;
   }
   // The pad text fills up to the width, and never beyond 255 characters.
@@ -237,15 +265,7 @@ inline uint32_t put_name(RunSettings& settings, int32_t n, char* out) {
       length += part;
     }
   }
-  if (op.letter_case == 'U') {
-    for (uint32_t i = 0; i < length; ++i) {
-      if (out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<char>(out[i] - 32);
-    }
-  } else if (op.letter_case == 'L') {
-    for (uint32_t i = 0; i < length; ++i) {
-      if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] + 32);
-    }
-  }
+  // The literal and the pad text were cased with the letters.
   return std::min<uint32_t>(length, op.cut);
 }
 

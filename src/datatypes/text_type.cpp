@@ -185,6 +185,7 @@ void plan_text(Synthor&, ElementParams& params, int length, ElementOp& op) {
   op.literal = p.literal;
   op.text = p.pad;
   op.letter_case = p.letter_case;
+  case_text(op);
 }
 
 }  // namespace synthor
