@@ -136,7 +136,7 @@ void KeyStore::give_places() {
   width_ = -1;
 }
 
-uint32_t KeyStore::add(std::string_view key_text) {
+uint32_t KeyStore::add(std::string_view key_text, uint64_t key_code) {
   uint32_t entry = count_;
   if (entry == 0) {
     // The first key sets the width, and how many keys of it fill a block.
@@ -170,7 +170,7 @@ uint32_t KeyStore::add(std::string_view key_text) {
     places_.push_back((block << kBlockShift) | (offset << kLengthBits) | key_text.size());
   }
   ++count_;
-  if (indexed_) insert_index(entry, hash(written(key_text)));
+  if (indexed_) insert_index(entry, key_code);
   return entry;
 }
 
@@ -205,7 +205,7 @@ void KeyStore::insert_index(uint32_t entry, uint64_t code) {
   }
 }
 
-bool KeyStore::contains(std::string_view key_text) const {
+bool KeyStore::contains(std::string_view key_text, uint64_t code) const {
   std::string_view form = written(key_text);
   if (!indexed_) {
     for (uint32_t entry = 0; entry < count_; ++entry) {
@@ -213,7 +213,6 @@ bool KeyStore::contains(std::string_view key_text) const {
     }
     return false;
   }
-  uint64_t code = hash(form);
   auto tag = static_cast<uint8_t>(0x80 | (code & 0x7F));
   size_t at = (code >> 7) & bucket_mask_;
   for (size_t step = 1;; ++step) {

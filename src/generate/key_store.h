@@ -34,9 +34,14 @@ class KeyStore {
   explicit KeyStore(bool indexed = true, KeyForm form = KeyForm::kExact);
 
   // Appends a copy of the key and returns its entry number (from 0).
-  uint32_t add(std::string_view key);
+  uint32_t add(std::string_view key) { return add(key, indexed_ ? code(key) : 0); }
+  // The same with the key's code (see code()), for a caller that asked contains() already.
+  uint32_t add(std::string_view key, uint64_t key_code);
   // Whether an entry holds a key of the same written form.
-  bool contains(std::string_view key) const;
+  bool contains(std::string_view key) const { return contains(key, indexed_ ? code(key) : 0); }
+  bool contains(std::string_view key, uint64_t key_code) const;
+  // The hash of a key's written form, which the index files it under.
+  uint64_t code(std::string_view key) const { return hash(written(key)); }
   // The text of an entry, valid as long as the store.
   std::string_view key(uint32_t entry) const {
     if (width_ >= 0) {

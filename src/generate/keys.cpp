@@ -111,20 +111,29 @@ void make_key(Synthor& s, const DB_DEF& db, std::string& out) {
 
 void key_data(Synthor& s, DatabaseRun& run, std::string_view text) {
   if (run.keys == nullptr) return;
+  key_data(s, run, text, run.keys->code(text));
+}
+
+void key_data(Synthor& s, DatabaseRun& run, std::string_view text, uint64_t code) {
+  if (run.keys == nullptr) return;
   // A key entry is its text and the 8 bytes that mark its end.
   static const std::string kind = labelled_record("key_data", "DATA_DEF");
   const size_t bytes = text.size() + sizeof(uint64_t);
   if (allocation_refused(s, kind)) out_of_memory(s, kind, bytes);
   try {
-    run.keys->add(text);
+    run.keys->add(text, code);
   } catch (const std::bad_alloc&) {
     out_of_memory(s, kind, bytes);
   }
 }
 
 bool key_exists(Synthor& s, const KeyStore& store, std::string_view text) {
+  return key_exists(s, store, text, store.code(text));
+}
+
+bool key_exists(Synthor& s, const KeyStore& store, std::string_view text, uint64_t code) {
   show_progress(s, false);
-  return store.contains(text);
+  return store.contains(text, code);
 }
 
 bool pick_key(Synthor& s, const DatabaseRun& run, uint32_t& entry) {

@@ -28,9 +28,12 @@ void prepare_key_stores(Synthor& s);
 void make_key(Synthor& s, const DB_DEF& db, std::string& out);
 // Appends a key to the database's store, if it keeps one.
 void key_data(Synthor& s, DatabaseRun& run, std::string_view text);
+// The same for a key whose code (KeyStore::code) its maker has already.
+void key_data(Synthor& s, DatabaseRun& run, std::string_view text, uint64_t code);
 // Whether the store holds a key that its database's file would show as this one; a step of
 // the spinner.
 bool key_exists(Synthor& s, const KeyStore& store, std::string_view text);
+bool key_exists(Synthor& s, const KeyStore& store, std::string_view text, uint64_t code);
 // Picks an entry of the database's store with one draw; false, without a draw, while the
 // store is empty.
 bool pick_key(Synthor& s, const DatabaseRun& run, uint32_t& entry);

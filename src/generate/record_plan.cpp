@@ -470,7 +470,12 @@ class PlanRunner {
       ++attempts;
       // In a shard, only a key the shard takes counts.
       std::string_view key = p.key.text();
-      if (shard_takes_key(s_.generate.shard, key) && !key_exists(s_, store, key)) break;
+      if (!shard_takes_key(s_.generate.shard, key)) continue;
+      uint64_t code = store.code(key);
+      if (!key_exists(s_, store, key, code)) {
+        p.key_code = code;
+        break;
+      }
     }
     p.key_digits.length = p.key.length;
   }
@@ -644,7 +649,14 @@ class PlanRunner {
     } else {
       random_key(p);
     }
-    if (p.run->keys != nullptr) key_data(s_, *p.run, p.key.text());
+    if (p.run->keys != nullptr) {
+      // A random key's code came with its uniqueness test.
+      if (p.counted_key) {
+        key_data(s_, *p.run, p.key.text());
+      } else {
+        key_data(s_, *p.run, p.key.text(), p.key_code);
+      }
+    }
     record_progress_step(s_);
     fill_fields(p);
     write(p);

@@ -100,6 +100,7 @@ struct DatabasePlan {
   uint32_t step = 1;  // what the counter steps by
   bool counter_wrapped = false;
   View key;         // the key as made (a counted key filled with blanks to its size)
+  uint64_t key_code = 0;  // a random key: its code in the key store's index
   View key_digits;  // a counted key's digits alone, as the writers that trim write it
 
   std::vector<ElementOp> elements;
