@@ -177,6 +177,21 @@ void show_record_count(Synthor& s, uint32_t count) {
 }
 
 void show_records_left(Synthor& s, uint64_t records) {
+  ProgressState& p = s.status.progress;
+  // The usual line, before each record of a top-level database: the records line kept last,
+  // of the same width, takes the new count in its place.
+  if (p.size > 0) {
+    ProgressEntry& last = p.pending[p.size - 1];
+    size_t width = 3 + count_width(p) + padded_length(records);
+    if (last.kind == ProgressKind::kRecords && last.width == width) {
+      last.spinner = s.status.progress_char;
+      last.counted = p.counted;
+      last.count = p.count;
+      last.number = records;
+      if (due(s, p)) settle_progress(s);
+      return;
+    }
+  }
   ProgressEntry entry = counted_entry(s, ProgressKind::kRecords);
   entry.number = records;
   entry.width = 3 + count_width(s.status.progress) + padded_length(records);

@@ -472,7 +472,8 @@ class PlanRunner {
       std::string_view key = p.key.text();
       if (!shard_takes_key(s_.generate.shard, key)) continue;
       uint64_t code = store.code(key);
-      if (!key_exists(s_, store, key, code)) {
+      record_progress_step(s_);  // the spinner's step of the uniqueness test (key_exists)
+      if (!store.contains(key, code)) {
         p.key_code = code;
         break;
       }
