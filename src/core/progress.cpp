@@ -180,10 +180,10 @@ void show_records_left(Synthor& s, uint64_t records) {
   ProgressState& p = s.status.progress;
   // The usual line, before each record of a top-level database: the records line kept last,
   // of the same width, takes the new count in its place.
-  if (p.size > 0) {
+  if (p.size > 0 && p.pending[p.size - 1].kind == ProgressKind::kRecords) {
     ProgressEntry& last = p.pending[p.size - 1];
     size_t width = 3 + count_width(p) + padded_length(records);
-    if (last.kind == ProgressKind::kRecords && last.width == width) {
+    if (last.width == width) {
       last.spinner = s.status.progress_char;
       last.counted = p.counted;
       last.count = p.count;

@@ -19,8 +19,8 @@
 #include "generate/keys.h"
 #include "generate/output_files.h"
 #include "generate/output_types.h"
+#include "generate/record_render.h"
 #include "generate/writer_support.h"
-#include "host/cp437.h"
 #include "language/run_settings.h"
 #include "language/settings_state.h"
 #include "schema/schema_state.h"
@@ -29,35 +29,6 @@ namespace synthor {
 namespace {
 
 constexpr uint32_t kMaxFieldWidth = static_cast<uint32_t>(kMaxFieldText);
-
-// A record is rendered with room for this many bytes more than it can take, and every text a
-// field shows has as many readable bytes after it (the scratch area's room for one element
-// more, the key store's slack, kNoText): a field is copied by whole words of 16 bytes.
-constexpr uint32_t kCopySlack = 64;
-static_assert(KeyStore::kReadSlack >= 32 && kMaxElementWrite >= 32);
-
-// What a pick shows before its database has a key.
-alignas(64) constexpr char kNoText[kCopySlack] = {};
-
-// A field's bytes, by one or two moves of 16 bytes (the bytes after it are written over by
-// what follows it in the record).
-inline void copy_field(char* to, const char* from, size_t count) {
-  std::memcpy(to, from, 16);
-  if (count > 16) [[unlikely]] {
-    std::memcpy(to + 16, from + 16, 16);
-    if (count > 32) copy_long(to + 32, from + 32, count - 32);
-  }
-}
-
-constexpr char kBlanks[32] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                              ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                              ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-
-// `count` blanks, by one move of 32 bytes for the usual field.
-inline void fill_field(char* to, size_t count) {
-  std::memcpy(to, kBlanks, 32);
-  if (count > 32) [[unlikely]] fill_long(to + 32, ' ', count - 32);
-}
 
 uint32_t value_limit(int32_t size) {
   return size < 0 ? 0 : std::min<uint32_t>(static_cast<uint32_t>(size), kMaxSpecValue);
@@ -320,67 +291,6 @@ void compile_plans(Synthor& s, RecordPlans& plans) {
 
 namespace {
 
-// What CSV and SQL must do about a byte: bytes above 127 become their UTF-8 form; a comma,
-// double quote or line end makes a CSV value quoted, and a quote inside a quoted value is
-// doubled.
-enum ByteClass : uint8_t { kPlainByte = 0, kHighByte = 1, kCsvSpecial = 2, kDoubleQuote = 4,
-                           kSingleQuote = 8 };
-
-constexpr std::array<uint8_t, 256> kByteClasses = [] {
-  std::array<uint8_t, 256> classes{};
-  for (int c = 128; c < 256; ++c) classes[c] = kHighByte;
-  for (unsigned char c : {',', '\r', '\n'}) classes[c] = kCsvSpecial;
-  classes['"'] = kCsvSpecial | kDoubleQuote;
-  classes['\''] = kSingleQuote;
-  return classes;
-}();
-
-// A value as CSV and SQL write it: the runs of plain bytes copied as they are, each byte above
-// 127 as its UTF-8 form, and each `quote` byte (kDoubleQuote, kSingleQuote or 0) doubled.
-inline char* put_translated(char* at, std::string_view text, uint8_t quote) {
-  const uint8_t stop = kHighByte | quote;
-  size_t run = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    unsigned char byte = static_cast<unsigned char>(text[i]);
-    uint8_t kind = kByteClasses[byte] & stop;
-    if (kind == 0) continue;
-    copy_bytes(at, text.data() + run, i - run);
-    at += i - run;
-    run = i + 1;
-    if (kind & kHighByte) {
-      std::string_view utf8 = cp437_to_utf8(byte);
-      copy_bytes(at, utf8.data(), utf8.size());
-      at += utf8.size();
-    } else {
-      *at++ = static_cast<char>(byte);
-      *at++ = static_cast<char>(byte);
-    }
-  }
-  copy_bytes(at, text.data() + run, text.size() - run);
-  return at + (text.size() - run);
-}
-
-// The classes of the bytes a value holds.
-inline uint8_t value_classes(std::string_view text) {
-  uint8_t classes = 0;
-  for (char c : text) classes |= kByteClasses[static_cast<unsigned char>(c)];
-  return classes;
-}
-
-inline bool csv_quotes(std::string_view value, uint8_t classes) {
-  if ((classes & kCsvSpecial) != 0 || value.empty()) return true;
-  return value.front() == ' ' || value.back() == ' ' ||
-         (value.size() == 2 && value[0] == '\\' && value[1] == '.');
-}
-
-// A value as CSV or SQL writes it, its `quote` bytes doubled: copied whole when it holds no
-// byte to change.
-inline char* put_value(char* at, std::string_view value, uint8_t classes, uint8_t quote) {
-  if ((classes & (kHighByte | quote)) != 0) return put_translated(at, value, quote);
-  copy_bytes(at, value.data(), value.size());
-  return at + value.size();
-}
-
 class PlanRunner {
  public:
   PlanRunner(Synthor& s, RecordPlans& plans) : s_(s), plans_(plans) {}
@@ -527,116 +437,15 @@ class PlanRunner {
     }
   }
 
-  // The text of an output field cut to its width, and trimmed where the writer trims.
-  static std::string_view field_text(const OutputOp& op) {
-    const View& view = *op.view;
-    std::string_view text(view.data, std::min(view.length, op.width));
-    return op.trim ? trim_view(text) : text;
-  }
-
-  // The record's line, as the writer of its output type gives it. Each type has its own
-  // routine, so that the plain ones carry none of the registers of the others.
-  static char* render(const DatabasePlan& p, char* at) {
-    switch (p.output_type) {
-      case kCommaOutput:
-        return render_comma(p, at);
-      case kFixedOutput:
-        return render_fixed(p, at);
-      case kCsvOutput:
-        return render_csv(p, at);
-      default:
-        return render_sql(p, at);
-    }
-  }
-
-  [[gnu::noinline]] static char* render_comma(const DatabasePlan& p, char* at) {
-    char* start = at;
-    for (const OutputOp& op : p.output) {
-      std::string_view value = field_text(op);
-      *at++ = '"';
-      copy_field(at, value.data(), value.size());
-      at += value.size();
-      std::memcpy(at, "\",", 2);
-      at += 2;
-    }
-    if (at != start) --at;  // no comma after the last field
-    *at++ = '\n';
-    return at;
-  }
-
-  [[gnu::noinline]] static char* render_fixed(const DatabasePlan& p, char* at) {
-    for (const OutputOp& op : p.output) {
-      const View& view = *op.view;
-      uint32_t length = std::min(view.length, op.width);
-      copy_field(at, view.data, length);
-      fill_field(at + length, op.width - length);
-      at += op.width;
-    }
-    *at++ = '\n';
-    return at;
-  }
-
-  [[gnu::noinline]] static char* render_csv(const DatabasePlan& p, char* at) {
-    bool first = true;
-    for (const OutputOp& op : p.output) {
-      if (!first) *at++ = ',';
-      first = false;
-      if (op.pick && !op.view->has_key) continue;
-      std::string_view value = field_text(op);
-      if (op.plain && !value.empty()) {
-        copy_field(at, value.data(), value.size());
-        at += value.size();
-        continue;
-      }
-      uint8_t classes = value_classes(value);
-      if (csv_quotes(value, classes)) {
-        *at++ = '"';
-        at = put_value(at, value, classes, kDoubleQuote);
-        *at++ = '"';
-      } else {
-        at = put_value(at, value, classes, 0);
-      }
-    }
-    *at++ = '\r';
-    *at++ = '\n';
-    return at;
-  }
-
-  [[gnu::noinline]] static char* render_sql(const DatabasePlan& p, char* at) {
-    copy_bytes(at, p.insert_prefix.data(), p.insert_prefix.size());
-    at += p.insert_prefix.size();
-    bool first = true;
-    for (const OutputOp& op : p.output) {
-      if (!first) *at++ = ',';
-      first = false;
-      if (op.pick && !op.view->has_key) {
-        std::memcpy(at, "NULL", 4);
-        at += 4;
-        continue;
-      }
-      std::string_view value = field_text(op);
-      *at++ = '\'';
-      if (op.plain) {
-        copy_field(at, value.data(), value.size());
-        at += value.size();
-      } else {
-        at = put_value(at, value, value_classes(value), kSingleQuote);
-      }
-      *at++ = '\'';
-    }
-    std::memcpy(at, ");\n", 3);
-    return at + 3;
-  }
-
   void write(DatabasePlan& p) {
     FILE_DEF& file = *p.file;
     OutputBuffer& out = *p.out;
     guard_free_space(s_, file, out);
     if (char* at = out.room(p.max_record)) {
-      out.advance(static_cast<size_t>(render(p, at) - at));
+      out.advance(static_cast<size_t>(render_record(p, at) - at));
     } else {
       char* start = p.spill.data();
-      out.append(std::string_view(start, static_cast<size_t>(render(p, start) - start)));
+      out.append(std::string_view(start, static_cast<size_t>(render_record(p, start) - start)));
     }
     ++file.line_count;
     end_of_output(s_, file, out);
