@@ -17,34 +17,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // From the ground up.
-const std::vector<std::string> kFloors = {"host",    "core",   "language", "paths", "lists",
-                                          "datatypes", "schema", "generate", "report", "app"};
-
-// Includes that reach up on purpose, each with its reason.
-struct Exception {
-  std::string file;
-  std::string header;
-  const char* why;
-};
-const Exception kExceptions[] = {
-    {"lists/counters.cpp", "datatypes/count_type.h",
-     "the counter parts of a @COUNTSET are COUNT elements, checked by the COUNT type"},
-    {"schema/definitions.cpp", "generate/output_types.h",
-     "@DATABASE names its output type, whose table is the writers'"},
-    {"schema/database_detail.cpp", "generate/output_types.h",
-     "the detail listing describes each database's output type"},
-};
+const std::vector<std::string> kFloors = {"host",  "core",   "language", "lists",  "datatypes",
+                                          "paths", "schema", "generate", "report", "app"};
 
 int floor_of(const std::string& folder) {
   auto at = std::find(kFloors.begin(), kFloors.end(), folder);
   return at == kFloors.end() ? -1 : static_cast<int>(at - kFloors.begin());
-}
-
-bool excepted(const std::string& file, const std::string& header) {
-  for (const Exception& e : kExceptions) {
-    if (e.file == file && e.header == header) return true;
-  }
-  return false;
 }
 
 TEST(IncludeOrder, NoFolderIncludesAFolderAboveIt) {
@@ -66,7 +44,7 @@ TEST(IncludeOrder, NoFolderIncludesAFolderAboveIt) {
       std::string header = line.substr(prefix.size(), line.find('"', prefix.size()) - prefix.size());
       size_t slash = header.find('/');
       if (slash == std::string::npos) continue;  // test support beside the tests
-      if (floor_of(header.substr(0, slash)) > floor_of(folder) && !excepted(file, header)) {
+      if (floor_of(header.substr(0, slash)) > floor_of(folder)) {
         upward.push_back(file + " includes " + header);
       }
     }

@@ -3,6 +3,7 @@
 #include "app/driver.h"
 #include "core/errors.h"
 #include "core/status.h"
+#include "datatypes/count_type.h"
 #include "datatypes/date_commands.h"
 #include "language/macros.h"
 #include "language/run_settings.h"
@@ -10,6 +11,7 @@
 #include "lists/counters.h"
 #include "lists/table_files.h"
 #include "paths/data_path.h"
+#include "paths/file_opening.h"
 #include "report/report_files.h"
 #include "report/status_settings.h"
 #include "schema/definitions.h"
@@ -23,10 +25,22 @@ void plain(Synthor& s, FILE_DEF*, const std::string& command) {
   Handler(s, command);
 }
 
+// @COUNTSET, its counter elements checked by the COUNT type.
+void countset(Synthor& s, FILE_DEF*, const std::string& command) {
+  countset_command(s, command, check_counter_element);
+}
+
+// @TABLE FILE, its file found along the data path.
+void table_file(Synthor& s, FILE_DEF*, const std::string& command) {
+  table_file_command(s, command, [](Synthor& s, std::string_view name) -> FILE_DEF& {
+    return open_input_file(s, name);
+  });
+}
+
 constexpr CommandEntry kCommands[] = {
     {"@CHOICE", plain<choice_command>},
     {"@COUNT", plain<count_command>},
-    {"@COUNTSET", plain<countset_command>},
+    {"@COUNTSET", countset},
     {"@DATABASE", plain<database_command>},
     {"@DATAPATH", plain<data_path_command>},
     {"@DATE", plain<date_command>},
@@ -48,7 +62,7 @@ constexpr CommandEntry kCommands[] = {
     {"@RANDOMSEED", plain<random_seed_command>},
     {"@STATUSFILE", plain<status_file_command>},
     {"@STATUSMESSAGE", plain<status_message_command>},
-    {"@TABLEFILE", plain<table_file_command>},
+    {"@TABLEFILE", table_file},
     {"@TIME", plain<time_command>},
 };
 

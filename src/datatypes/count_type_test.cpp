@@ -137,7 +137,7 @@ class CountTypeTest : public testing::SynthorTest {
   }
   void countset(std::string command) {
     normalise_text(s, command, kNormaliseCutComment);
-    countset_command(s, command);
+    countset_command(s, command, check_counter_element);
   }
   // The answers of `times` requests of one kind to a type.
   std::vector<std::string> answers(int type, const std::string& params, int request, int times,

@@ -3,6 +3,7 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 
 #include "core/context.h"
 #include "core/errors.h"
@@ -141,13 +142,22 @@ void fixedlength_record(Synthor& s, FILE_DEF& output, std::span<const OutputFiel
   end_line(s, output, out);
 }
 
+constexpr const char* name_of(OutputTypeIndex index) { return kOutputTypeNames[index].name; }
+constexpr const char* description_of(OutputTypeIndex index) {
+  return kOutputTypeNames[index].description;
+}
+
 constexpr OutputType kOutputTypes[] = {
-    {"COMMA", "Comma Delimited", comma_writer, comma_record, nullptr, KeyForm::kTrimmed},
-    {"FIXEDLENGTH", "Fixed Length", fixedlength_writer, fixedlength_record, nullptr,
-     KeyForm::kFilled},
-    {"CSV", "CSV (RFC 4180)", csv_writer, nullptr, put_create_table, KeyForm::kTrimmed},
-    {"SQL", "SQL Insert Statements", sql_writer, nullptr, nullptr, KeyForm::kTrimmed},
+    {name_of(kCommaOutput), description_of(kCommaOutput), comma_writer, comma_record, nullptr,
+     KeyForm::kTrimmed},
+    {name_of(kFixedOutput), description_of(kFixedOutput), fixedlength_writer, fixedlength_record,
+     nullptr, KeyForm::kFilled},
+    {name_of(kCsvOutput), description_of(kCsvOutput), csv_writer, nullptr, put_create_table,
+     KeyForm::kTrimmed},
+    {name_of(kSqlOutput), description_of(kSqlOutput), sql_writer, nullptr, nullptr,
+     KeyForm::kTrimmed},
 };
+static_assert(std::size(kOutputTypes) == std::size(kOutputTypeNames));
 
 constexpr int32_t kOutputTypeCount = static_cast<int32_t>(std::size(kOutputTypes));
 
@@ -157,36 +167,14 @@ constexpr const char* kSchemaFileEnding = ".SQL";
 
 std::span<const OutputType> output_types() { return kOutputTypes; }
 
-int32_t find_output_type(Synthor& s, std::string_view name) {
-  for (int32_t index = 0; index < kOutputTypeCount; ++index) {
-    if (kOutputTypes[index].writer == nullptr) break;
-    if (name == kOutputTypes[index].name) return index;
-  }
-  add_error(s, "Unknown OUTPUT TYPE: %s", std::string(name).c_str());
-  end_run(s, kLevelLoad);
-}
-
-// An index outside the table ends the run as an internal error.
-static void check_type_index(Synthor& s, int32_t index) {
-  if (index < 0 || index >= kOutputTypeCount) {
-    add_error(s, "Output type out of bounds (%d)", index);
-    end_run(s, kLevelInternal);
-  }
-}
-
-const char* output_type_text(Synthor& s, int32_t index) {
-  check_type_index(s, index);
-  return kOutputTypes[index].description;
-}
-
 std::string schema_file_name(Synthor& s, const DB_DEF& db) {
-  check_type_index(s, db.output_type);
+  check_output_type_index(s, db.output_type);
   if (kOutputTypes[db.output_type].schema == nullptr) return "";
   return shard_file_name(s.generate.shard, db.file_name) + kSchemaFileEnding;
 }
 
 void write_schema_file(Synthor& s, const DB_DEF& db) {
-  check_type_index(s, db.output_type);
+  check_output_type_index(s, db.output_type);
   FILE_DEF& file = open_output_file(s, schema_file_name(s, db));
   OutputBuffer& out = output_buffer(s, file);
   file.line_count += kOutputTypes[db.output_type].schema(s, out, db);
@@ -204,7 +192,7 @@ void write_output(Synthor& s, int32_t type, FILE_DEF* output, int32_t width, int
     add_error(s, "Unknown Output action (%d)", request);
     end_run(s, kLevelInternal);
   }
-  check_type_index(s, type);
+  check_output_type_index(s, type);
   FieldText field = field_text(width, text);
   field.no_key = no_key;
   kOutputTypes[type].writer(s, output, field, request);

@@ -8,6 +8,7 @@
 #include "core/context.h"
 #include "core/progress.h"
 #include "generate/generate_state.h"
+#include "schema/output_type_names.h"
 
 namespace synthor {
 
@@ -15,9 +16,6 @@ struct Synthor;
 struct DB_DEF;
 struct FILE_DEF;
 class OutputBuffer;
-
-// Positions of the output types in their table.
-enum OutputTypeIndex : int32_t { kCommaOutput = 0, kFixedOutput = 1, kCsvOutput = 2, kSqlOutput = 3 };
 
 enum OutputRequest : int {
   kOutputName = 0,
@@ -63,11 +61,6 @@ struct OutputType {
 
 // The table in its order (COMMA first); an index into it is what a database keeps.
 std::span<const OutputType> output_types();
-
-// The index of the output type of that exact name; an unknown name ends the load (level 1).
-int32_t find_output_type(Synthor& s, std::string_view name);
-// The description of an output type; an index outside the table ends the run (level 3).
-const char* output_type_text(Synthor& s, int32_t index);
 
 // The schema file of a database whose output type has a schema writer: the name of its
 // output file with ".SQL" appended ("ORDERS.CSV" gives "ORDERS.CSV.SQL"), so that it stands

@@ -9,7 +9,6 @@
 #include "core/records.h"
 #include "core/status.h"
 #include "core/text.h"
-#include "datatypes/count_type.h"
 #include "language/args.h"
 #include "lists/choice_lists.h"
 
@@ -144,7 +143,7 @@ void count_command(Synthor& s, const std::string& command) {
   if (trace_wanted(s, kValueList, kCountName)) list_counter(s, counter);
 }
 
-void countset_command(Synthor& s, const std::string& command) {
+void countset_command(Synthor& s, const std::string& command, CheckCounterElement check) {
   s.errors.syntax_message = "@COUNTSET, name , count;parms | literal [ & count | literal]";
   std::vector<Argument> args = arguments("ttt");
   if (get_args(s, "", command, args, ',') < 0) return;
@@ -175,7 +174,7 @@ void countset_command(Synthor& s, const std::string& command) {
       end_run(s, kLevelLoad);
     }
     // A counter that is declared only later leaves its message; the set resolves it on use.
-    std::unique_ptr<ElementParams> parsed = check_counter_element(s, element);
+    std::unique_ptr<ElementParams> parsed = check(s, element);
     add_element(s, set, 'C', std::move(element)).count = std::move(parsed);
     set.process_order.insert(set.process_order.begin(), set.elements.size() - 1);
   }

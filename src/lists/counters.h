@@ -22,6 +22,12 @@ COUNTSET_DEF* find_countset(Synthor& s, std::string_view name);
 void reset_counters(Synthor& s);
 
 void count_command(Synthor& s, const std::string& command);
-void countset_command(Synthor& s, const std::string& command);
+
+// The check of a counter element of a @COUNTSET (the COUNT type's, which lies above the lists):
+// its parsed parameters, or nullptr when the arguments are wrong (reported).
+using CheckCounterElement = std::unique_ptr<ElementParams> (*)(Synthor& s, std::string_view params);
+
+// "@COUNTSET, name, parts", its counter elements checked by `check`.
+void countset_command(Synthor& s, const std::string& command, CheckCounterElement check);
 
 }  // namespace synthor

@@ -8,6 +8,7 @@
 #include "core/file_state.h"
 #include "core/status_state.h"
 #include "core/text.h"
+#include "datatypes/count_type.h"
 #include "fixture.h"
 #include "lists/choice_lists.h"
 
@@ -41,7 +42,9 @@ class CountersTest : public testing::SynthorTest {
     return text;
   }
   void count(const std::string& command) { count_command(s, normalised(command)); }
-  void countset(const std::string& command) { countset_command(s, normalised(command)); }
+  void countset(const std::string& command) {
+    countset_command(s, normalised(command), check_counter_element);
+  }
 
   Rows with_context(const Rows& messages) const {
     Rows expected = {"File Name  : C:\\WORK\\COUNT.DEF", "Line Number: 4", " "};
@@ -343,10 +346,13 @@ TEST_F(CountersTest, OutOfMemoryForARecord) {
     const char* text;
     size_t size;
   };
+  auto countset_of = [](Synthor& s, const std::string& text) {
+    countset_command(s, text, check_counter_element);
+  };
   const Case cases[] = {
       {"COUNT_DEF", count_command, "@COUNT,A,NUMBER,1,1,2", sizeof(COUNT_DEF)},
-      {"COUNTSET_DEF", countset_command, "@COUNTSET,A,\"x\"", sizeof(COUNTSET_DEF)},
-      {"COUNTSET_VAL_DEF", countset_command, "@COUNTSET,B,\"x\"", sizeof(COUNTSET_VAL_DEF)},
+      {"COUNTSET_DEF", countset_of, "@COUNTSET,A,\"x\"", sizeof(COUNTSET_DEF)},
+      {"COUNTSET_VAL_DEF", countset_of, "@COUNTSET,B,\"x\"", sizeof(COUNTSET_VAL_DEF)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);

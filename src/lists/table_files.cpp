@@ -1,6 +1,5 @@
 #include "language/input_files.h"
 #include "lists/table_files.h"
-#include "paths/file_opening.h"
 
 #include "core/context.h"
 #include "core/errors.h"
@@ -135,7 +134,7 @@ bool read_table_header_line(Synthor& s, FILE_DEF& file) {
   return !more || key_word(file.line_buffer) == "@VALUE";
 }
 
-void table_file_command(Synthor& s, const std::string& command) {
+void table_file_command(Synthor& s, const std::string& command, OpenTableFile open) {
   s.errors.syntax_message = "@TABLE FILE, file-name [,table-name]";
   std::vector<Argument> args = arguments("ttT");
   if (get_args(s, "", command, args, ',') < 0) return;
@@ -144,7 +143,7 @@ void table_file_command(Synthor& s, const std::string& command) {
 
   s.lists.tables.push_back(allocate<TABLE_DEF>(s, "TABLE_DEF"));
   TABLE_DEF& table = *s.lists.tables.back();
-  FILE_DEF& file = open_input_file(s, args[1].text);
+  FILE_DEF& file = open(s, args[1].text);
   table.file = &file;
   if (named) table.name = copy_text(s, args[2].text);
 

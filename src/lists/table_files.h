@@ -19,8 +19,12 @@ struct FILE_DEF;
 // The table of that exact name, or nullptr.
 TABLE_DEF* find_table(Synthor& s, std::string_view name);
 
-// "@TABLE FILE, file-name [,table-name]".
-void table_file_command(Synthor& s, const std::string& command);
+// Opens a table file for reading by the name the command gives (along the data path, which
+// lies above the lists); failures end the run.
+using OpenTableFile = FILE_DEF& (*)(Synthor& s, std::string_view name);
+
+// "@TABLE FILE, file-name [,table-name]", its file opened by `open`.
+void table_file_command(Synthor& s, const std::string& command, OpenTableFile open);
 
 // Reads the next logical header line of a table file into the command buffer: normalised, and
 // with its macros replaced unless it is empty or a comment. Returns true when it is the last

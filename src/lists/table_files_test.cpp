@@ -5,6 +5,7 @@
 #include "core/format.h"
 #include "core/print.h"
 #include "fixture.h"
+#include "paths/file_opening.h"
 
 namespace synthor::testing {
 namespace {
@@ -15,7 +16,9 @@ class TableFilesTest : public SynthorTest {
 
   void load_table(const std::string& content, const std::string& command) {
     host.write_file("A.TBL", content);
-    table_file_command(s, command);
+    table_file_command(s, command, [](Synthor& s, std::string_view name) -> FILE_DEF& {
+      return open_input_file(s, name);
+    });
   }
 };
 

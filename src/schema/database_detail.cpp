@@ -7,7 +7,7 @@
 #include "core/print.h"
 #include "core/titles.h"
 #include "datatypes/registry.h"
-#include "generate/output_types.h"
+#include "schema/output_type_names.h"
 #include "lists/list_state.h"
 #include "schema/schema_state.h"
 

@@ -12,7 +12,7 @@
 #include "core/text.h"
 #include "core/titles.h"
 #include "datatypes/registry.h"
-#include "generate/output_types.h"
+#include "schema/output_type_names.h"
 #include "language/args.h"
 #include "schema/schema_state.h"
 
