@@ -129,9 +129,7 @@ bool work_choice(Synthor& s, ElementParams& params, int request, int length, std
     size_answer(p.size_given, p.size, out);
     return true;
   }
-  int width = p.size_given ? p.size : length;
-  size_t cut = width < 0 ? 0 : std::min(kMaxElementValue, static_cast<size_t>(width));
-  out.assign(value.text, 0, cut);
+  out.assign(value.text, 0, value_cut(p.size_given ? p.size : length));
   return true;
 }
 
@@ -139,8 +137,7 @@ void plan_choice(Synthor&, ElementParams& params, int length, ElementOp& op) {
   ChoiceParams& p = static_cast<ChoiceParams&>(params);
   op.tag = ElementTag::kChoice;
   op.use = kChoiceType - 1;
-  int width = p.size_given ? p.size : length;
-  op.cut = static_cast<uint16_t>(width < 0 ? 0 : std::min<int>(kMaxElementValue, width));
+  op.cut = static_cast<uint16_t>(value_cut(p.size_given ? p.size : length));
   op.list = p.list;
   op.choices.clear();
   for (VAL_DEF& value : p.list->values) op.choices.push_back(&value);

@@ -53,7 +53,7 @@ void plan_integer(Synthor&, ElementParams& params, int length, ElementOp& op) {
   op.tag = ElementTag::kInteger;
   op.use = kIntegerType - 1;
   int32_t width = p.size_given ? p.size : length;
-  op.cut = static_cast<uint16_t>(width < 0 ? 0 : std::min<int32_t>(kMaxElementValue, width));
+  op.cut = static_cast<uint16_t>(value_cut(width));
   op.draws = p.start != p.end;
   int32_t lower = std::min(p.start, p.end);
   int32_t upper = std::max(p.start, p.end);

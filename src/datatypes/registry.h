@@ -2,6 +2,7 @@
 // The field data types: a constant table of value generators reached through one request
 // protocol, the parse of a field data specification into its elements, and the value and
 // size of a whole specification.
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -15,6 +16,11 @@ namespace synthor {
 struct Synthor;
 
 inline constexpr size_t kMaxElementValue = 255;
+// The characters an element's value is cut at for a width: none for a negative width, and never
+// more than an element keeps.
+inline constexpr size_t value_cut(int width) {
+  return width < 0 ? 0 : std::min(kMaxElementValue, static_cast<size_t>(width));
+}
 inline constexpr size_t kMaxSpecValue = 2047;
 inline constexpr const char* kCheckMarker = "@@TYPE@CHECK@@";
 

@@ -163,14 +163,25 @@ std::unique_ptr<ElementParams> parse_table(Synthor& s, std::string_view params) 
   return parsed;
 }
 
-bool work_table(Synthor& s, ElementParams& params, int request, int length, std::string& out) {
-  TableParams& p = static_cast<TableParams&>(params);
+namespace {
+
+// The element's table at the value it gives now: positioned on its first use, and moved on to
+// its next value once the current one has been given its number of times.
+TABLE_DEF& current_table(Synthor& s, TableParams& p) {
   TABLE_DEF& table = *p.table;
   if (table.value_start == 0) position_table(s, table);
   if (table.repeat >= p.count) {
     next_value(s, table);
     table.repeat = 0;
   }
+  return table;
+}
+
+}  // namespace
+
+bool work_table(Synthor& s, ElementParams& params, int request, int length, std::string& out) {
+  TableParams& p = static_cast<TableParams&>(params);
+  TABLE_DEF& table = current_table(s, p);
   if (request == kCheck) return true;
   ++table.repeat;
   if (request == kSize) {
@@ -184,16 +195,9 @@ bool work_table(Synthor& s, ElementParams& params, int request, int length, std:
 
 uint32_t table_value(Synthor& s, ElementParams& params, int length, char* out) {
   TableParams& p = static_cast<TableParams&>(params);
-  TABLE_DEF& table = *p.table;
-  if (table.value_start == 0) position_table(s, table);
-  if (table.repeat >= p.count) {
-    next_value(s, table);
-    table.repeat = 0;
-  }
+  TABLE_DEF& table = current_table(s, p);
   ++table.repeat;
-  int width = p.size_given ? p.size : length;
-  size_t cut = width < 0 ? 0 : std::min<size_t>(kMaxElementValue, static_cast<size_t>(width));
-  size_t count = std::min(table.current.size(), cut);
+  size_t count = std::min(table.current.size(), value_cut(p.size_given ? p.size : length));
   copy_bytes(out, table.current.data(), count);
   return static_cast<uint32_t>(count);
 }

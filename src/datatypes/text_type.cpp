@@ -158,7 +158,7 @@ void plan_text(Synthor&, ElementParams& params, int length, ElementOp& op) {
   op.use = kTextType - 1;
   int32_t width = p.size_given ? p.size : length;
   op.width = width;
-  op.cut = static_cast<uint16_t>(width < 0 ? 0 : std::min<int32_t>(kMaxElementValue, width));
+  op.cut = static_cast<uint16_t>(value_cut(width));
   int32_t quarter = width / 4;
   op.draws = quarter != width;
   int32_t lower = std::min(quarter, width);

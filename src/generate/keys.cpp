@@ -46,8 +46,8 @@ void counted_key(Synthor& s, const FIELD_DEF& key, DatabaseRun& run, std::string
   run.key_counter += run.key_step;
 }
 
-// A random key: values of the specification until one is new; in a shard, only one that the
-// shard takes counts (each value made is an attempt).
+// A random key: values of the key field's data elements until one is new; in a shard, only
+// one that the shard takes counts (each value made is an attempt).
 void random_key(Synthor& s, const FIELD_DEF& key, const KeyStore& keys, std::string& out) {
   for (int attempts = 1;; ) {
     if (attempts > kMaxKeyAttempts) key_attempts_exhausted(s);

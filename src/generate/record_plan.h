@@ -88,7 +88,7 @@ struct DatabasePlan {
   std::string insert_prefix;        // SQL: "INSERT INTO "NAME" VALUES ("
 
   // The key: counted, its next number's decimal digits stepped in place at the start of the
-  // scratch area and blanks after them to its size, or made from its specification's elements.
+  // scratch area and blanks after them to its size, or made from the key field's data elements.
   bool counted_key = false;
   uint32_t key_size = 0;
   uint32_t key_first = 0;

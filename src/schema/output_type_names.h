@@ -10,7 +10,12 @@ namespace synthor {
 struct Synthor;
 
 // Positions of the output types in their table.
-enum OutputTypeIndex : int32_t { kCommaOutput = 0, kFixedOutput = 1, kCsvOutput = 2, kSqlOutput = 3 };
+enum OutputTypeIndex : int32_t {
+  kCommaOutput = 0,
+  kFixedOutput = 1,
+  kCsvOutput = 2,
+  kSqlOutput = 3,
+};
 
 struct OutputTypeName {
   const char* name;
