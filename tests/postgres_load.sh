@@ -183,13 +183,17 @@ check() {  # what, found, expected
     failures=$((failures + 1))
   fi
 }
-for database in sqlrun csvrun; do
-  check "$database foreign keys declared" \
-    "$(value "$database" "SELECT count(*) FROM pg_constraint WHERE contype = 'f'
+# Every table's primary key and every foreign key of the shop, as the schema declares them.
+check_keys_declared() {  # database
+  check "$1 foreign keys declared" \
+    "$(value "$1" "SELECT count(*) FROM pg_constraint WHERE contype = 'f'
       AND connamespace = 'public'::regnamespace")" 7
-  check "$database primary keys declared" \
-    "$(value "$database" "SELECT count(*) FROM pg_constraint WHERE contype = 'p'
+  check "$1 primary keys declared" \
+    "$(value "$1" "SELECT count(*) FROM pg_constraint WHERE contype = 'p'
       AND connamespace = 'public'::regnamespace")" 9
+}
+for database in sqlrun csvrun; do
+  check_keys_declared "$database"
   for table in "${tables[@]}"; do
     records=$(grep -c '^INSERT INTO' "$work/SQL/$table.SQL")
     check "$database $table rows" "$(value "$database" "SELECT count(*) FROM \"$table\"")" \
@@ -259,12 +263,7 @@ for table in "${tables[@]}"; do
 done
 shard_rows=0
 for database in sqlshards csvshards; do
-  check "$database foreign keys declared" \
-    "$(value "$database" "SELECT count(*) FROM pg_constraint WHERE contype = 'f'
-      AND connamespace = 'public'::regnamespace")" 7
-  check "$database primary keys declared" \
-    "$(value "$database" "SELECT count(*) FROM pg_constraint WHERE contype = 'p'
-      AND connamespace = 'public'::regnamespace")" 9
+  check_keys_declared "$database"
   for table in "${tables[@]}"; do
     records=$(cat "$work/shards-SQL/$table"-[123].SQL | grep -c '^INSERT INTO' || true)
     check "$database $table rows of the shards" \

@@ -190,6 +190,14 @@ inline size_t next_position(size_t at, size_t count) { return at + 1 < count ? a
   return length;
 }
 
+// n letters drawn from `Count` letters, one draw each.
+template <size_t Count>
+inline uint32_t put_letters(RunSettings& settings, const char* letters, int32_t n, char* out) {
+  DrawRun draw(settings);
+  for (int32_t i = 0; i < n; ++i) out[i] = letters[draw() % Count];
+  return static_cast<uint32_t>(n);
+}
+
 // A pronounceable name of n letters: two draws a letter, never three vowels or three
 // consonants in a row, the first letter in upper case.
 inline uint32_t put_name(RunSettings& settings, const ElementOp& op, int32_t n, char* out) {
@@ -230,27 +238,15 @@ inline uint32_t put_name(RunSettings& settings, const ElementOp& op, int32_t n, 
       length = static_cast<uint32_t>(op.literal.size());
       std::memcpy(out, op.literal.data(), length);
       break;
-    case TextKind::kAlpha: {
-      DrawRun draw_letter(random);
-      const char* letters = op.letters->alpha;
-      for (int32_t i = 0; i < n; ++i) out[i] = letters[draw_letter() % kAlpha.size()];
-      length = static_cast<uint32_t>(n);
+    case TextKind::kAlpha:
+      length = put_letters<kAlpha.size()>(random, op.letters->alpha, n, out);
       break;
-    }
-    case TextKind::kAlphaNum: {
-      DrawRun draw_letter(random);
-      const char* letters = op.letters->alphanum;
-      for (int32_t i = 0; i < n; ++i) out[i] = letters[draw_letter() % kAlphaNum.size()];
-      length = static_cast<uint32_t>(n);
+    case TextKind::kAlphaNum:
+      length = put_letters<kAlphaNum.size()>(random, op.letters->alphanum, n, out);
       break;
-    }
-    case TextKind::kFree: {
-      DrawRun draw_letter(random);
-      const char* letters = op.letters->free;
-      for (int32_t i = 0; i < n; ++i) out[i] = letters[draw_letter() % 95];
-      length = static_cast<uint32_t>(n);
+    case TextKind::kFree:
+      length = put_letters<95>(random, op.letters->free, n, out);
       break;
-    }
     case TextKind::kName:
       length = put_name(random, op, n, out);
       break;
