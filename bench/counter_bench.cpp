@@ -8,6 +8,7 @@
 #include "app/driver.h"
 #include "core/context.h"
 #include "core/text.h"
+#include "datatypes/count_type.h"
 #include "datatypes/registry.h"
 #include "host/test_host.h"
 #include "lists/counters.h"
@@ -28,7 +29,7 @@ void value_requests(benchmark::State& state, const char* specification) {
   add_counter(s, "@COUNT, c2, NUMBER, 0, -99, 99");
   add_counter(s, "@COUNT, c3, NUMBER, 0, 0, 9");
   std::string set = "@COUNTSET,SET,\"P\"&6;C1;N;Z;1&\"-\"&3;C2;N;S;-7&\"/\"&1;C3;N;Z;1";
-  synthor::countset_command(s, set);
+  synthor::countset_command(s, set, synthor::check_counter_element);
   synthor::FieldSpec spec;
   spec.text = specification;
   synthor::field_data_syntax(s, spec);
