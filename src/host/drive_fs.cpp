@@ -382,7 +382,9 @@ std::unique_ptr<Stream> open_posix_stream(const std::string& path, const std::st
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     // A file system without advisory locks (an error other than "held") is written anyway.
     bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    if (held || ::ftruncate(fd, 0) != 0) {
+    // An empty file is not truncated: on some file systems (ext4) a truncated file is
+    // written out to the disk when it is closed, which makes the run wait for the disk.
+    if (held || (::fstat(fd, &st) == 0 && st.st_size != 0 && ::ftruncate(fd, 0) != 0)) {
       ::close(fd);
       return nullptr;
     }
