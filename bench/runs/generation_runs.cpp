@@ -333,12 +333,13 @@ double parallel_limit_mb_per_second(const fs::path& folder, uint64_t bytes, int 
 }
 
 // The shop scaled to about 50 million records (its customer numbers widened to 8 digits),
-// made by SYNTHOR_SHARDS=n for n = 1, 2, 4, 8 and all cores, each run beside the limit of as
-// many writers writing the same bytes, measured right after it. The machine may be doing
-// other work: each figure is the fastest of `times` runs.
+// made by SYNTHOR_SHARDS=n for n = 1, 2, 4, 8 and all cores in `base`, each run beside the
+// limit of as many writers writing the same bytes there, measured right after it. The
+// machine may be doing other work: each figure is the fastest of `times` runs.
 constexpr uint32_t kBigShopCustomers = 4400000;
+constexpr uint64_t kBigShopBytes = uint64_t{2300} << 20;  // its files, with room to spare
 
-void shard_scaling(const fs::path& base, int times) {
+void shard_scaling(const fs::path& base, const char* where, int times) {
   fs::path folder = base / "shards";
   auto write_big = [&] {
     std::string definition = write_shop(fresh(folder), kBigShopCustomers, "COMMA");
@@ -351,8 +352,9 @@ void shard_scaling(const fs::path& base, int times) {
   int cores = static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN));
   std::vector<int> counts = {1, 2, 4, 8};
   if (cores > 8) counts.push_back(cores);
-  std::printf("\nSYNTHOR_SHARDS=n on the shop of %u customers (COMMA; fastest of %d runs each)\n",
-              kBigShopCustomers, times);
+  std::printf("\nSYNTHOR_SHARDS=n on the shop of %u customers (COMMA; fastest of %d runs each),"
+              "\nwritten to %s (%s)\n",
+              kBigShopCustomers, times, base.c_str(), where);
   std::printf("%5s %11s %8s %11s %9s %9s %10s %9s %8s\n", "n", "records", "seconds",
               "records/s", "MB/s", "vs n x 1", "limit MB/s", "of limit", "peak MB");
   double one = 0;
@@ -379,10 +381,33 @@ void shard_scaling(const fs::path& base, int times) {
   fs::remove_all(folder);
 }
 
+// A folder in memory for the shards' files, where the machine has a memory file system with
+// room for them: there the table measures the program and not how fast the page cache is
+// written out to the disk. Empty where there is none.
+fs::path memory_folder() {
+  const fs::path shm = "/dev/shm";
+  std::error_code error;
+  fs::space_info space = fs::space(shm, error);
+  if (error || space.available < 2 * kBigShopBytes) return {};
+  return shm / "synthor-runs";
+}
+
+// The scaling table on the disk's temporary folder, and in memory where there is room.
+void shard_tables(const fs::path& base, int times) {
+  shard_scaling(base, "the temporary folder: bounded by writing the page cache out", times);
+  fs::path memory = memory_folder();
+  if (memory.empty()) {
+    std::printf("\nno memory file system with room for the shards' files: /dev/shm\n");
+    return;
+  }
+  shard_scaling(memory, "a memory file system", times);
+  fs::remove_all(memory);
+}
+
 int main(int argc, char** argv) {
   // "--shards" only measures the scaling of SYNTHOR_SHARDS.
   if (argc == 2 && std::string(argv[1]) == "--shards") {
-    shard_scaling(fs::temp_directory_path() / "synthor-runs", 2);
+    shard_tables(fs::temp_directory_path() / "synthor-runs", 2);
     return 0;
   }
   // "--write FOLDER" only writes the scaled shop and the largest random key definition there,
@@ -444,7 +469,7 @@ int main(int argc, char** argv) {
                   r == &keys.now ? "" : " (before)");
     }
   }
-  shard_scaling(base, 2);
+  shard_tables(base, 2);
   fs::remove_all(base);
   return 0;
 }
