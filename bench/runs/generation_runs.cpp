@@ -4,7 +4,7 @@
 // the same run: a plain loop that formats six numbers a record with std::to_chars, and the
 // limit of the machine, the same bytes as ready 100-byte lines through a 1 MiB stdio buffer.
 // Then the scaling of SYNTHOR_SHARDS=n on the shop scaled to about 50 million records, beside
-// the limit of as many writers. With SYNTHOR_BENCH_BEFORE naming an earlier build, each shape
+// the limit of as many writers, in the temporary folder and on a memory file system. With SYNTHOR_BENCH_BEFORE naming an earlier build, each shape
 // and key size is run by both in turn, so that one run compares them on the same machine.
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -394,7 +394,7 @@ fs::path memory_folder() {
 
 // The scaling table on the disk's temporary folder, and in memory where there is room.
 void shard_tables(const fs::path& base, int times) {
-  shard_scaling(base, "the temporary folder: bounded by writing the page cache out", times);
+  shard_scaling(base, "the temporary folder, on the disk", times);
   fs::path memory = memory_folder();
   if (memory.empty()) {
     std::printf("\nno memory file system with room for the shards' files: /dev/shm\n");
@@ -407,7 +407,7 @@ void shard_tables(const fs::path& base, int times) {
 int main(int argc, char** argv) {
   // "--shards" only measures the scaling of SYNTHOR_SHARDS.
   if (argc == 2 && std::string(argv[1]) == "--shards") {
-    shard_tables(fs::temp_directory_path() / "synthor-runs", 2);
+    shard_tables(fs::temp_directory_path() / "synthor-runs", 3);
     return 0;
   }
   // "--write FOLDER" only writes the scaled shop and the largest random key definition there,
@@ -469,7 +469,7 @@ int main(int argc, char** argv) {
                   r == &keys.now ? "" : " (before)");
     }
   }
-  shard_tables(base, 2);
+  shard_tables(base, 3);
   fs::remove_all(base);
   return 0;
 }
