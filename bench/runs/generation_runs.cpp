@@ -1,11 +1,12 @@
 // Whole runs of the built program on the shop example and on generated definitions of typical
 // shapes, timed from outside: records per second, megabytes per second and peak memory of
-// each run; the time and memory per random key at five sizes; and two yardsticks measured in
-// the same run: a plain loop that formats six numbers a record with std::to_chars, and the
-// limit of the machine, the same bytes as ready 100-byte lines through a 1 MiB stdio buffer.
-// Then the scaling of SYNTHOR_SHARDS=n on the shop scaled to about 50 million records, beside
-// the limit of as many writers, in the temporary folder and on a memory file system. With SYNTHOR_BENCH_BEFORE naming an earlier build, each shape
-// and key size is run by both in turn, so that one run compares them on the same machine.
+// each run; the time and memory per random key at five sizes; and two yardsticks measured
+// between the runs of the shop: a plain loop that formats six numbers a record with
+// std::to_chars, and the limit of the machine, the same bytes as ready 100-byte lines through
+// a 1 MiB stdio buffer. Then the scaling of SYNTHOR_SHARDS=n on the shop scaled to about 50
+// million records, beside the limit of as many writers, in the temporary folder and on a
+// memory file system. With SYNTHOR_BENCH_BEFORE naming an earlier build, each shape and key
+// size is run by both in turn, so that one run compares them on the same machine.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -424,7 +425,20 @@ int main(int argc, char** argv) {
   auto shop = [](uint32_t customers, const char* type) {
     return [customers, type](const fs::path& folder) { return write_shop(folder, customers, type); };
   };
-  Measured shop_comma = best_runs(base / "shop", shop(kShopCustomers, "COMMA"));
+  // The shop in COMMA, each of its runs followed by the two yardsticks, so that the three are
+  // measured over the same stretch of the machine's time; the fastest of each counts.
+  Measured shop_comma;
+  double limit = 0;
+  double loop = 0;
+  for (int i = 0; i < 3; ++i) {
+    Measured one = best_runs(base / "shop", shop(kShopCustomers, "COMMA"), 1);
+    if (i == 0 || one.now.seconds < shop_comma.now.seconds) shop_comma.now = one.now;
+    if (i == 0 || (one.before.records != 0 && one.before.seconds < shop_comma.before.seconds)) {
+      shop_comma.before = one.before;
+    }
+    limit = std::max(limit, limit_mb_per_second(base, one.now.bytes));
+    loop = std::max(loop, to_chars_loop_mb_per_second(base, one.now.records));
+  }
   print("shop, 5 M records, COMMA", shop_comma);
   const Result& comma = shop_comma.now;
   print("shop, 5 M records, FIXEDLENGTH", best_runs(base / "shop", shop(kShopCustomers, "FIXEDLENGTH")));
@@ -440,11 +454,11 @@ int main(int argc, char** argv) {
         }));
   print("2 M keys, 2 M records with 2 picks", best_runs(base / "picks", text_definition(picks(2000000))));
 
-  double limit = limit_mb_per_second(base, comma.bytes);
-  double loop = to_chars_loop_mb_per_second(base, comma.records);
   double rate = mb_per_second(comma.bytes, comma.seconds);
-  std::printf("limit: ready 100-byte lines, 1 MiB stdio buffer: %.1f MB/s\n", limit);
-  std::printf("std::to_chars loop: six numbers a record, 80-byte lines: %.1f MB/s\n", loop);
+  std::printf("limit: ready 100-byte lines, 1 MiB stdio buffer: %.1f MB/s (fastest of 3)\n",
+              limit);
+  std::printf("std::to_chars loop: six numbers a record, 80-byte lines: %.1f MB/s (fastest of 3)\n",
+              loop);
   std::printf("shop, COMMA: %.2f of the limit, %.2f of the std::to_chars loop\n", rate / limit,
               rate / loop);
   if (shop_comma.before.records != 0) {
@@ -456,7 +470,7 @@ int main(int argc, char** argv) {
   // The memory of a key: the peak beyond that of a run of one key.
   Measured one_key = best_runs(base / "keys", text_definition(random_keys(1)), 1);
   for (uint32_t records : {250000u, 500000u, 1000000u, 2000000u, 4000000u}) {
-    Measured keys = best_runs(base / "keys", text_definition(random_keys(records)));
+    Measured keys = best_runs(base / "keys", text_definition(random_keys(records)), 5);
     char name[48];
     std::snprintf(name, sizeof name, "random keys, %u", records);
     print(name, keys);
