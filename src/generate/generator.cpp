@@ -227,14 +227,14 @@ void generate_records(Synthor& s) {
   for (const DB_DEF* db : s.schema.execution_order) {
     show_databases_left(s, --following);
     ShardShare share = shard_share(db->generate_count, shard.index, shard.count);
+    if (planned) {
+      make_plan_records(s, plans, *db, share.first, share.last);
+      continue;
+    }
     for (uint32_t i = share.first; i < share.last; ++i) {
       show_records_left(s, share.last - i);
-      if (planned) {
-        make_plan_records(s, plans, *db);
-      } else {
-        make_top_record(s, *db);
-        make_child_records(s, *db);
-      }
+      make_top_record(s, *db);
+      make_child_records(s, *db);
     }
   }
   if (planned) finish_plans(s, plans);

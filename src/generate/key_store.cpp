@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/byte_copy.h"
 #include "host/huge_pages.h"
 
 namespace synthor {
@@ -160,11 +161,11 @@ uint32_t KeyStore::add(std::string_view key_text, uint64_t key_code) {
       block_used_ = 0;
       block_capacity_ = size;
     }
-    std::memcpy(blocks_.back().get() + block_used_, key_text.data(), key_text.size());
+    copy_bytes(blocks_.back().get() + block_used_, key_text.data(), key_text.size());
     block_used_ += key_text.size();
   } else {
     char* room = text_room(key_text.size());
-    std::memcpy(room, key_text.data(), key_text.size());
+    copy_bytes(room, key_text.data(), key_text.size());
     uint64_t block = blocks_.size() - 1;
     uint64_t offset = static_cast<uint64_t>(room - blocks_.back().get());
     places_.push_back((block << kBlockShift) | (offset << kLengthBits) | key_text.size());
@@ -178,6 +179,7 @@ void KeyStore::build_index(size_t buckets) {
   // The old index goes first, so the two are never held at once; the keys are indexed again
   // in the order they were made, reading their texts one after the other.
   buckets_.reset();
+  free_bucket_ = kNoBucket;
   buckets_ = std::make_unique_for_overwrite<Bucket[]>(buckets);
   prefer_huge_pages(buckets_.get(), buckets * sizeof(Bucket));
   for (size_t i = 0; i < buckets; ++i) {
@@ -192,6 +194,10 @@ void KeyStore::build_index(size_t buckets) {
 
 void KeyStore::insert_index(uint32_t entry, uint64_t code) {
   size_t at = (code >> 7) & bucket_mask_;
+  // The test that found the key absent stopped at the first bucket of its probe with a free
+  // slot, which is where the key goes.
+  if (free_bucket_ != kNoBucket && code == free_code_) at = free_bucket_;
+  free_bucket_ = kNoBucket;
   for (size_t step = 1;; ++step) {
     Bucket& bucket = buckets_[at];
     Slots open = holding(bucket.tags, 0);
@@ -220,7 +226,11 @@ bool KeyStore::contains(std::string_view key_text, uint64_t code) const {
     for (Slots same = holding(bucket.tags, tag); same.any();) {
       if (written(key(bucket.entries[same.take()])) == form) return true;
     }
-    if (holding(bucket.tags, 0).any()) return false;
+    if (holding(bucket.tags, 0).any()) {
+      free_bucket_ = at;
+      free_code_ = code;
+      return false;
+    }
     at = (at + step) & bucket_mask_;
   }
 }

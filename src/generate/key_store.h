@@ -113,6 +113,11 @@ class KeyStore {
   };
   std::unique_ptr<Bucket[]> buckets_;
   size_t bucket_mask_ = 0;
+  // Where the last test that found a key absent ended, and the key's code: the bucket the
+  // key goes into when it is added next.
+  static constexpr size_t kNoBucket = ~size_t{0};
+  mutable size_t free_bucket_ = kNoBucket;
+  mutable uint64_t free_code_ = 0;
 };
 
 }  // namespace synthor

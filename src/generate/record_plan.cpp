@@ -8,6 +8,7 @@
 #include "core/context.h"
 #include "core/file_state.h"
 #include "core/format.h"
+#include "core/progress.h"
 #include "core/status.h"
 #include "datatypes/datatype_state.h"
 #include "datatypes/element_run.h"
@@ -516,8 +517,14 @@ class PlanRunner {
 
 }  // namespace
 
-void make_plan_records(Synthor& s, RecordPlans& plans, const DB_DEF& top) {
-  PlanRunner(s, plans).tree(*plans.plans[static_cast<size_t>(top.position)]);
+void make_plan_records(Synthor& s, RecordPlans& plans, const DB_DEF& top, uint32_t first,
+                       uint32_t last) {
+  PlanRunner runner(s, plans);
+  DatabasePlan& plan = *plans.plans[static_cast<size_t>(top.position)];
+  for (uint32_t i = first; i < last; ++i) {
+    show_records_left(s, last - i);
+    runner.tree(plan);
+  }
 }
 
 void finish_plans(Synthor& s, RecordPlans& plans) {

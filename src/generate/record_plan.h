@@ -145,9 +145,11 @@ struct RecordPlans {
 // Compiles every database of the checked and ordered schema, once its outputs are open and
 // its key stores prepared.
 void compile_plans(Synthor& s, RecordPlans& plans);
-// One record of a top-level database and its child groups, depth first, as make_top_record
-// and make_child_records make them.
-void make_plan_records(Synthor& s, RecordPlans& plans, const DB_DEF& top);
+// The records `first` to `last` (from 0, the last not included) of a top-level database,
+// each with its child groups, depth first, as make_top_record and make_child_records make
+// them; before each, the progress line of the records still to make.
+void make_plan_records(Synthor& s, RecordPlans& plans, const DB_DEF& top, uint32_t first,
+                       uint32_t last);
 // Hands the counts the plans kept to the statistics of the run.
 void finish_plans(Synthor& s, RecordPlans& plans);
 
