@@ -18,16 +18,28 @@ void OutputBuffer::write_block() {
   // After a failure the rest is dropped: the run is ending, and the stream would only fail
   // again.
   if (!failed_) {
-    inner_->write(std::string_view(data_.get(), used_));
-    if (inner_->flush()) {
-      // Everything up to the end of the block is in the file, so every record ended so far.
-      whole_bytes_ = record_end;
-      if (lines != nullptr) whole_lines_ = *lines;
-    } else {
-      // Part of the block may be in the file: it keeps the records known to be whole.
-      failed_ = true;
-      cut_ = inner_->truncate(static_cast<int64_t>(whole_bytes_));
+    uint32_t line_count = lines != nullptr ? *lines : 0;
+    switch (inner_->hand_on(std::string_view(data_.get(), used_))) {
+      case Handed::kWritten:
+        // Everything up to the end of the block is in the file, so every record ended so far.
+        whole_bytes_ = record_end;
+        whole_lines_ = line_count;
+        break;
+      case Handed::kEarlierWritten:
+        // The blocks before it are in the file, so every record that had ended when the last
+        // of them was handed on.
+        whole_bytes_ = handed_bytes_;
+        whole_lines_ = handed_lines_;
+        behind_ = true;
+        break;
+      case Handed::kFailed:
+        // Part of the block may be in the file: it keeps the records known to be whole.
+        failed_ = true;
+        cut_ = inner_->truncate(static_cast<int64_t>(whole_bytes_));
+        break;
     }
+    handed_bytes_ = record_end;
+    handed_lines_ = line_count;
   }
   handed_on_ += used_;
   used_ = 0;
@@ -57,8 +69,16 @@ int64_t OutputBuffer::tell() { return inner_->tell() + static_cast<int64_t>(used
 
 bool OutputBuffer::flush() {
   if (used_ > 0) write_block();
-  if (!failed_ && !inner_->flush()) failed_ = true;
-  return !failed_;
+  if (failed_) return false;
+  if (inner_->flush()) {
+    whole_bytes_ = record_end;
+    if (lines != nullptr) whole_lines_ = *lines;
+    return true;
+  }
+  failed_ = true;
+  // A block written behind may be in the file in part.
+  if (behind_) cut_ = inner_->truncate(static_cast<int64_t>(whole_bytes_));
+  return false;
 }
 
 bool OutputBuffer::close() {

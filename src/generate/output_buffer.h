@@ -59,8 +59,9 @@ class OutputBuffer final : public Stream {
   size_t buffered() const { return used_; }
   // Whether a write to the stream has failed. The stream is then cut back, where it can be,
   // to the end of the last record known to be in it whole: the last record end at the time
-  // a block was last handed on without a failure. cut() says whether it was cut, and to how
-  // many bytes and lines.
+  // a block was last handed on without a failure (for a block written behind, the record
+  // end when the block before it was). cut() says whether it was cut, and to how many bytes
+  // and lines.
   bool failed() const { return failed_; }
   bool cut() const { return cut_; }
   uint64_t whole_bytes() const { return whole_bytes_; }
@@ -105,6 +106,11 @@ class OutputBuffer final : public Stream {
   uint64_t handed_on_ = 0;
   uint64_t whole_bytes_ = 0;
   uint32_t whole_lines_ = 0;
+  // The last record end, and the line count, when a block was last handed on: whole once
+  // that block is known to be in the file.
+  uint64_t handed_bytes_ = 0;
+  uint32_t handed_lines_ = 0;
+  bool behind_ = false;  // a block has been written behind
   bool failed_ = false;
   bool cut_ = false;
   bool reported_ = false;

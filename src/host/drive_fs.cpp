@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "host/write_behind.h"
+
 namespace synthor {
 namespace {
 
@@ -46,24 +48,56 @@ std::optional<std::string> match_entry(const std::string& folder, const std::str
   return best;
 }
 
-// A file opened for writing, through stdio.
+// A file opened for writing, through stdio. Whole blocks of a regular file are written behind
+// by the process's writer thread: every other call first waits for the stream's block in
+// flight, so the stream behaves as if it had been written at once.
 class PosixStream : public Stream {
  public:
-  explicit PosixStream(FILE* file) : file_(file) {
-    std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+  static constexpr size_t kBufferSize = size_t{1} << 16;
+
+  PosixStream(FILE* file, bool regular) : file_(file), regular_(regular) {
+    std::setvbuf(file_, nullptr, _IOFBF, kBufferSize);
   }
   ~PosixStream() override {
+    settle();
     if (file_ != nullptr) std::fclose(file_);
   }
   void write(std::string_view bytes) override {
+    settle();
     if (file_ == nullptr || failed_) return;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) fail();
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) fail(errno);
+  }
+  Handed hand_on(std::string_view block) override {
+    settle();
+    WriteBehind* behind = nullptr;
+    if (regular_ && file_ != nullptr && !failed_ && block.size() >= kBufferSize) {
+      behind = WriteBehind::of_process();
+    }
+    if (behind == nullptr) return Stream::hand_on(block);
+    if (std::fflush(file_) != 0) {
+      fail(errno);
+      return Handed::kFailed;
+    }
+    if (!behind->hand_on(fileno(file_), block, &behind_error_)) return Stream::hand_on(block);
+    behind_ = behind;
+    return Handed::kEarlierWritten;
   }
   // A file written is never read: reading goes through PosixReader.
   bool read_line(std::string&, size_t) override { return false; }
-  int64_t tell() override { return ftello(file_); }
-  bool seek(int64_t position) override { return fseeko(file_, position, SEEK_SET) == 0; }
+  // The descriptor's place and what stdio still holds (stdio's own count does not know the
+  // blocks written behind).
+  int64_t tell() override {
+    settle();
+    if (file_ == nullptr) return -1;
+    off_t at = ::lseek(fileno(file_), 0, SEEK_CUR);
+    return at < 0 ? -1 : static_cast<int64_t>(at) + static_cast<int64_t>(__fpending(file_));
+  }
+  bool seek(int64_t position) override {
+    settle();
+    return fseeko(file_, position, SEEK_SET) == 0;
+  }
   bool close() override {
+    settle();
     FILE* file = file_;
     file_ = nullptr;
     if (file == nullptr) return false;
@@ -71,11 +105,13 @@ class PosixStream : public Stream {
     return std::fclose(file) == 0 && written;
   }
   bool flush() override {
+    settle();
     if (file_ == nullptr) return false;
-    if (!failed_ && (std::fflush(file_) != 0 || std::ferror(file_) != 0)) fail();
+    if (!failed_ && (std::fflush(file_) != 0 || std::ferror(file_) != 0)) fail(errno);
     return !failed_;
   }
   bool truncate(int64_t size) override {
+    settle();
     if (file_ == nullptr) return false;
     struct stat st;
     if (::fstat(fileno(file_), &st) != 0 || !S_ISREG(st.st_mode)) return false;
@@ -85,6 +121,7 @@ class PosixStream : public Stream {
   }
   int failure_code() const override { return failure_code_; }
   std::optional<DiskFree> free_space() override {
+    settle();  // the block in flight takes its room first
     struct statvfs vfs;
     struct stat st;
     if (file_ == nullptr || ::fstatvfs(fileno(file_), &vfs) != 0 ||
@@ -95,14 +132,24 @@ class PosixStream : public Stream {
   }
 
  private:
-  void fail() {
+  void fail(int code) {
     failed_ = true;
-    failure_code_ = errno;
+    failure_code_ = code;
+  }
+  // Waits for the stream's block in flight, and takes on its failure.
+  void settle() {
+    if (behind_ == nullptr) return;
+    behind_->wait();
+    behind_ = nullptr;
+    if (behind_error_ != 0 && !failed_) fail(behind_error_);
   }
 
   FILE* file_;
+  bool regular_;
   bool failed_ = false;
   int failure_code_ = 0;
+  WriteBehind* behind_ = nullptr;  // the writer of the block in flight, if any
+  int behind_error_ = 0;
 };
 
 // A file opened for reading, with its own buffer: lines are cut from the buffer a run of bytes
@@ -378,7 +425,7 @@ std::unique_ptr<Stream> open_posix_stream(const std::string& path, const std::st
   // writes is left as it is.
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
-  struct stat st;
+  struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     // A file system without advisory locks (an error other than "held") is written anyway.
     bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
@@ -394,7 +441,7 @@ std::unique_ptr<Stream> open_posix_stream(const std::string& path, const std::st
     ::close(fd);
     return nullptr;
   }
-  return std::make_unique<PosixStream>(file);
+  return std::make_unique<PosixStream>(file, S_ISREG(st.st_mode));
 }
 
 std::string posix_to_drive_form(const std::string& posix_path) {

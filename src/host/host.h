@@ -48,6 +48,19 @@ class Stream {
   // The system's error number of the first write that failed; 0 when none did or it is
   // unknown.
   virtual int failure_code() const { return 0; }
+
+  // How a whole block handed on went, as far as is known when hand_on returns.
+  enum class Handed : uint8_t {
+    kWritten,         // it reached the system, and everything before it did
+    kEarlierWritten,  // everything before it did; the block is on its way (flush() tells)
+    kFailed,          // a write failed
+  };
+  // Hands on a whole block of a file's output; a stream that writes behind (on a thread of
+  // the host's) returns before the block is written.
+  virtual Handed hand_on(std::string_view block) {
+    write(block);
+    return flush() ? Handed::kWritten : Handed::kFailed;
+  }
 };
 
 // Broken-down local time.

@@ -1,0 +1,84 @@
+#include "generate/output_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace synthor {
+namespace {
+
+// A stream that takes every whole block as written behind, and whose flush can fail.
+class BehindStream final : public Stream {
+ public:
+  void write(std::string_view bytes) override { data += bytes; }
+  Handed hand_on(std::string_view block) override {
+    data += block;
+    ++blocks;
+    return Handed::kEarlierWritten;
+  }
+  bool read_line(std::string&, size_t) override { return false; }
+  int64_t tell() override { return static_cast<int64_t>(data.size()); }
+  bool seek(int64_t) override { return false; }
+  bool close() override { return !flush_fails; }
+  bool flush() override { return !flush_fails; }
+  bool truncate(int64_t size) override {
+    data.resize(static_cast<size_t>(size));
+    return true;
+  }
+
+  std::string data;
+  int blocks = 0;
+  bool flush_fails = false;
+};
+
+// Records of 100 bytes, each counted as a line, with the record end set as the writers set it.
+void write_records(OutputBuffer& buffer, uint32_t& lines, int count) {
+  const std::string record = std::string(99, 'r') + "\n";
+  for (int i = 0; i < count; ++i) {
+    buffer.append(record);
+    ++lines;
+    buffer.record_end = buffer.position();
+  }
+}
+
+// A block written behind is whole only once the next one is handed on: when the last one fails,
+// the file keeps the records that had ended when the block before it was handed on. The flush
+// hands on the last 75,712 bytes as a third block, which the stream then fails to write.
+TEST(OutputBufferTest, AFailedBlockWrittenBehindCutsBackToTheRecordsBeforeIt) {
+  BehindStream stream;
+  OutputBuffer buffer(stream);
+  uint32_t lines = 0;
+  buffer.lines = &lines;
+  write_records(buffer, lines, 6000);  // 600,000 bytes: blocks handed on at 262,144 and 524,288
+  ASSERT_EQ(stream.blocks, 2);
+  stream.flush_fails = true;
+  EXPECT_FALSE(buffer.flush());
+  EXPECT_TRUE(buffer.failed());
+  ASSERT_TRUE(buffer.cut());
+  ASSERT_EQ(stream.blocks, 3);
+  // When the second block was handed on, at 524,288 bytes, 5,242 records of 100 bytes had ended.
+  EXPECT_EQ(buffer.whole_bytes(), 524200u);
+  EXPECT_EQ(buffer.whole_lines(), 5242u);
+  EXPECT_EQ(stream.data.size(), 524200u);
+  buffer.mark_reported();
+  EXPECT_TRUE(buffer.close());
+}
+
+// Once the stream says everything arrived, every record is whole.
+TEST(OutputBufferTest, AFlushThatSucceedsMakesEveryRecordWhole) {
+  BehindStream stream;
+  OutputBuffer buffer(stream);
+  uint32_t lines = 0;
+  buffer.lines = &lines;
+  write_records(buffer, lines, 6000);
+  EXPECT_TRUE(buffer.flush());
+  EXPECT_FALSE(buffer.failed());
+  EXPECT_EQ(buffer.whole_bytes(), 600000u);
+  EXPECT_EQ(buffer.whole_lines(), 6000u);
+  std::string expected;
+  for (int i = 0; i < 6000; ++i) expected += std::string(99, 'r') + "\n";
+  EXPECT_EQ(stream.data, expected);
+}
+
+}  // namespace
+}  // namespace synthor

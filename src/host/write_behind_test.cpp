@@ -1,0 +1,90 @@
+#include "host/write_behind.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "host/drive_fs.h"
+
+namespace synthor {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WriteBehindTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "write-behind-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+  std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  fs::path folder_;
+};
+
+// Blocks written behind and the small writes between them reach the file in the order given,
+// and the stream's place counts the blocks still on their way.
+TEST_F(WriteBehindTest, BlocksAndSmallWritesKeepTheirOrder) {
+  fs::path path = folder_ / "out.dat";
+  std::unique_ptr<Stream> out = open_posix_stream(path.string(), "w");
+  ASSERT_NE(out, nullptr);
+  const std::string first(100000, 'a');
+  const std::string second(70000, 'b');
+  out->write("head\n");
+  EXPECT_EQ(out->hand_on(first), Stream::Handed::kEarlierWritten);
+  out->write("mid\n");
+  EXPECT_EQ(out->hand_on(second), Stream::Handed::kEarlierWritten);
+  EXPECT_EQ(out->hand_on("short\n"), Stream::Handed::kWritten);  // below stdio's buffer
+  EXPECT_EQ(out->tell(), static_cast<int64_t>(5 + first.size() + 4 + second.size() + 6));
+  EXPECT_TRUE(out->flush());
+  EXPECT_TRUE(out->close());
+  EXPECT_EQ(read(path), "head\n" + first + "mid\n" + second + "short\n");
+}
+
+// A block that the file system refuses shows at the stream's next call, with its reason, and
+// the file can then be cut back. Run under a file size limit in a child made by fork() (the
+// death test), which must start a writer of its own: the writer thread of the test process,
+// if it has one, is not in the child.
+TEST_F(WriteBehindTest, AFailedBlockShowsAtTheNextCall) {
+  fs::path path = folder_ / "limited.dat";
+  auto child = [&path] {
+    const struct rlimit limit = {150000, 150000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+    std::unique_ptr<Stream> out = open_posix_stream(path.string(), "w");
+    if (out == nullptr) std::_Exit(2);
+    const std::string block(100000, 'x');
+    if (out->hand_on(block) != Stream::Handed::kEarlierWritten) std::_Exit(3);
+    if (out->hand_on(block) != Stream::Handed::kEarlierWritten) std::_Exit(4);  // fails behind
+    if (out->flush()) std::_Exit(5);
+    if (out->failure_code() != EFBIG) std::_Exit(6);
+    if (!out->truncate(100000)) std::_Exit(7);
+    if (out->close()) std::_Exit(8);  // the failure stays
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || st.st_size != 100000) std::_Exit(9);
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace synthor
