@@ -152,14 +152,14 @@ const char* before_binary() {
 }
 
 // One run of `definition` in `folder` by `program`, whose files are in place; with `shards`,
-// SYNTHOR_SHARDS set to it.
+// the variable `shard_variable` (SYNTHOR_SHARDS or SYNTHOR_SHARD) set to it.
 Result run(const fs::path& folder, const std::string& definition, const char* shards = nullptr,
-           const char* program = binary()) {
+           const char* program = binary(), const char* shard_variable = "SYNTHOR_SHARDS") {
   auto start = std::chrono::steady_clock::now();
   pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(folder.c_str()) != 0) ::_exit(127);
-    if (shards != nullptr) ::setenv("SYNTHOR_SHARDS", shards, 1);
+    if (shards != nullptr) ::setenv(shard_variable, shards, 1);
     int out = ::open("summary.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int null = ::open("/dev/null", O_WRONLY);
     ::dup2(out, STDOUT_FILENO);
@@ -334,9 +334,10 @@ double parallel_limit_mb_per_second(const fs::path& folder, uint64_t bytes, int 
 }
 
 // The shop scaled to about 50 million records (its customer numbers widened to 8 digits),
-// made by SYNTHOR_SHARDS=n for n = 1, 2, 4, 8 and all cores in `base`, each run beside the
-// limit of as many writers writing the same bytes there, measured right after it. The
-// machine may be doing other work: each figure is the fastest of `times` runs.
+// made by SYNTHOR_SHARDS=n for n = 1, 2, 4, 8 and all cores in `base`. Each of those runs
+// comes right after shard 1 of n run alone (SYNTHOR_SHARD=1/n), the one shard its
+// throughput is compared with, and before the limit of n writers writing the same bytes
+// there. The machine may be doing other work: each figure is the fastest of `times` runs.
 constexpr uint32_t kBigShopCustomers = 4400000;
 constexpr uint64_t kBigShopBytes = uint64_t{2300} << 20;  // its files, with room to spare
 
@@ -356,13 +357,18 @@ void shard_scaling(const fs::path& base, const char* where, int times) {
   std::printf("\nSYNTHOR_SHARDS=n on the shop of %u customers (COMMA; fastest of %d runs each),"
               "\nwritten to %s (%s)\n",
               kBigShopCustomers, times, base.c_str(), where);
-  std::printf("%5s %11s %8s %11s %9s %9s %10s %9s %8s\n", "n", "records", "seconds",
-              "records/s", "MB/s", "vs n x 1", "limit MB/s", "of limit", "peak MB");
+  std::printf("%5s %11s %8s %11s %9s %10s %10s %9s %10s %9s %8s\n", "n", "records", "seconds",
+              "records/s", "MB/s", "one alone", "vs n x it", "vs n x 1", "limit MB/s", "of limit",
+              "peak MB");
   double one = 0;
   for (int n : counts) {
     Result best;
+    double alone = 0;
     double limit = 0;
     for (int i = 0; i < times; ++i) {
+      std::string first = "1/" + std::to_string(n);
+      Result shard = run(folder, write_big(), first.c_str(), binary(), "SYNTHOR_SHARD");
+      alone = std::max(alone, mb_per_second(shard.bytes, shard.seconds));
       std::string definition = write_big();
       std::string shards = std::to_string(n);
       Result r = run(folder, definition, shards.c_str());
@@ -373,10 +379,10 @@ void shard_scaling(const fs::path& base, const char* where, int times) {
     }
     double rate = mb_per_second(best.bytes, best.seconds);
     if (n == 1) one = rate;
-    std::printf("%5d %11llu %8.2f %11.0f %9.1f %9.2f %10.1f %8.0f%% %8.1f\n", n,
+    std::printf("%5d %11llu %8.2f %11.0f %9.1f %10.1f %10.2f %9.2f %10.1f %8.0f%% %8.1f\n", n,
                 static_cast<unsigned long long>(best.records), best.seconds,
-                static_cast<double>(best.records) / best.seconds, rate, rate / (n * one), limit,
-                100 * rate / limit, best.peak_mb);
+                static_cast<double>(best.records) / best.seconds, rate, alone,
+                rate / (n * alone), rate / (n * one), limit, 100 * rate / limit, best.peak_mb);
     std::fflush(stdout);
   }
   fs::remove_all(folder);
