@@ -19,7 +19,7 @@ void OutputBuffer::write_block() {
   // again.
   if (!failed_) {
     uint32_t line_count = lines != nullptr ? *lines : 0;
-    switch (inner_->hand_on(std::string_view(data_.get(), used_))) {
+    switch (inner_->hand_on(data_, used_, kBlockSize)) {
       case Handed::kWritten:
         // Everything up to the end of the block is in the file, so every record ended so far.
         whole_bytes_ = record_end;

@@ -61,6 +61,11 @@ class Stream {
     write(block);
     return flush() ? Handed::kWritten : Handed::kFailed;
   }
+  // The same for the first `size` bytes of `buffer`, which holds `capacity`: a stream that
+  // writes behind may keep the buffer and put another of the same capacity in its place.
+  virtual Handed hand_on(std::unique_ptr<char[]>& buffer, size_t size, size_t /*capacity*/) {
+    return hand_on(std::string_view(buffer.get(), size));
+  }
 };
 
 // Broken-down local time.

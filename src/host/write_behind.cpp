@@ -51,22 +51,40 @@ WriteBehind* WriteBehind::of_process() {
   return writer;
 }
 
-bool WriteBehind::hand_on(int fd, std::string_view block, int* error) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return !busy_; });
-  if (block.size() > capacity_) {
-    copy_.reset();
-    capacity_ = 0;
-    copy_.reset(new (std::nothrow) char[block.size()]);
-    if (copy_ == nullptr) return false;
-    capacity_ = block.size();
-  }
-  std::memcpy(copy_.get(), block.data(), block.size());
+bool WriteBehind::room(size_t capacity, bool exactly) {
+  if (block_ != nullptr && (exactly ? capacity_ == capacity : capacity_ >= capacity)) return true;
+  block_.reset();
+  capacity_ = 0;
+  block_.reset(new (std::nothrow) char[capacity]);
+  if (block_ == nullptr) return false;
+  capacity_ = capacity;
+  return true;
+}
+
+void WriteBehind::start(std::unique_lock<std::mutex>&, int fd, size_t size, int* error) {
   fd_ = fd;
-  size_ = block.size();
+  size_ = size;
   error_ = error;
   busy_ = true;
   changed_.notify_all();
+}
+
+bool WriteBehind::hand_on(int fd, std::string_view block, int* error) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return !busy_; });
+  if (!room(block.size(), false)) return false;
+  std::memcpy(block_.get(), block.data(), block.size());
+  start(lock, fd, block.size(), error);
+  return true;
+}
+
+bool WriteBehind::hand_on(int fd, std::unique_ptr<char[]>& buffer, size_t size, size_t capacity,
+                          int* error) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return !busy_; });
+  if (!room(capacity, true)) return false;
+  block_.swap(buffer);
+  start(lock, fd, size, error);
   return true;
 }
 
@@ -81,7 +99,7 @@ void WriteBehind::run() {
     changed_.wait(lock, [this] { return busy_; });
     // The block is the writer's until it is done: nobody touches the copy meanwhile.
     lock.unlock();
-    int code = write_all(fd_, copy_.get(), size_);
+    int code = write_all(fd_, block_.get(), size_);
     lock.lock();
     if (code != 0 && *error_ == 0) *error_ = code;
     busy_ = false;

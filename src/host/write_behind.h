@@ -2,8 +2,8 @@
 // Whole blocks of output written by a thread of their own, one block at a time for the whole
 // process, so that copying them into the system's page cache overlaps the making of the next
 // records. A stream hands a block on and goes on; a stream that must know how its blocks went
-// waits first. The block is copied, so the caller's buffer is free at once; the process keeps
-// one copy, of the largest block handed on.
+// waits first. The writer takes the caller's buffer and gives back the one it wrote before
+// (or copies the block), so the process holds one buffer more than its streams.
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
@@ -26,6 +26,11 @@ class WriteBehind {
   // until the block is done (wait()). False, with nothing written, where the copy cannot be
   // made: the caller writes the block itself.
   bool hand_on(int fd, std::string_view block, int* error);
+  // The same for the first `size` bytes of `buffer`, of `capacity` bytes, which the writer
+  // keeps: `buffer` is then a free one of the same capacity. False, with nothing written and
+  // the buffer as it was, where no such buffer can be had.
+  bool hand_on(int fd, std::unique_ptr<char[]>& buffer, size_t size, size_t capacity,
+               int* error);
   // Waits until no block is in flight.
   void wait();
 
@@ -35,10 +40,15 @@ class WriteBehind {
  private:
   WriteBehind() = default;
   void run();
+  // Has the block in block_ written (with the lock held).
+  void start(std::unique_lock<std::mutex>& lock, int fd, size_t size, int* error);
+  // Makes block_ a buffer of at least (or, `exactly`, of) `capacity` bytes; false when none
+  // can be had.
+  bool room(size_t capacity, bool exactly);
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::unique_ptr<char[]> copy_;
+  std::unique_ptr<char[]> block_;  // the block in flight, or the one written last
   size_t capacity_ = 0;
   bool busy_ = false;  // a block is in flight
   int fd_ = -1;

@@ -8,8 +8,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -42,7 +44,8 @@ class WriteBehindTest : public ::testing::Test {
 };
 
 // Blocks written behind and the small writes between them reach the file in the order given,
-// and the stream's place counts the blocks still on their way.
+// and the stream's place counts the blocks still on their way. A block handed on in its
+// buffer leaves the caller another buffer of the same size.
 TEST_F(WriteBehindTest, BlocksAndSmallWritesKeepTheirOrder) {
   fs::path path = folder_ / "out.dat";
   std::unique_ptr<Stream> out = open_posix_stream(path.string(), "w");
@@ -52,7 +55,14 @@ TEST_F(WriteBehindTest, BlocksAndSmallWritesKeepTheirOrder) {
   out->write("head\n");
   EXPECT_EQ(out->hand_on(first), Stream::Handed::kEarlierWritten);
   out->write("mid\n");
-  EXPECT_EQ(out->hand_on(second), Stream::Handed::kEarlierWritten);
+  constexpr size_t kCapacity = 80000;
+  auto buffer = std::make_unique<char[]>(kCapacity);
+  std::memcpy(buffer.get(), second.data(), second.size());
+  const char* given = buffer.get();
+  EXPECT_EQ(out->hand_on(buffer, second.size(), kCapacity), Stream::Handed::kEarlierWritten);
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_NE(buffer.get(), given);
+  std::memset(buffer.get(), 'z', kCapacity);  // the buffer given back is the caller's to fill
   EXPECT_EQ(out->hand_on("short\n"), Stream::Handed::kWritten);  // below stdio's buffer
   EXPECT_EQ(out->tell(), static_cast<int64_t>(5 + first.size() + 4 + second.size() + 6));
   EXPECT_TRUE(out->flush());
