@@ -71,10 +71,10 @@ TEST_F(WriteBehindTest, BlocksAndSmallWritesKeepTheirOrder) {
 }
 
 // A block that the file system refuses shows at the stream's next call, with its reason, and
-// the file can then be cut back. Run under a file size limit in a child made by fork() (the
-// death test), which must start a writer of its own: the writer thread of the test process,
-// if it has one, is not in the child.
+// the file can then be cut back. Run under a file size limit in a process of its own (the death
+// test, started afresh, since the test process may have a writer thread already).
 TEST_F(WriteBehindTest, AFailedBlockShowsAtTheNextCall) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   fs::path path = folder_ / "limited.dat";
   auto child = [&path] {
     const struct rlimit limit = {150000, 150000};
