@@ -123,12 +123,12 @@ TEST_F(Limits, AnIndexForManyKeysIsNotMadeBeforeTheKeysCome) {
   EXPECT_FALSE(holds(outcome.err, "O U T   O F   M E M O R Y")) << tail(outcome.err);
 }
 
-// Each output file takes a write buffer of 256 KiB: 900 of them do not fit into 200 MB, and
+// Each output file takes a write buffer of 128 KiB: 1,800 of them do not fit into 200 MB, and
 // the allocation that fails is one that no record kind names.
 TEST_F(Limits, MemoryRunningOutAnywhereEndsWithTheOutOfMemoryReport) {
   if (!kLimitsApply) GTEST_SKIP() << "sanitizer build";
   std::string definition = "SYNTHOR VERSION 1.01\n";
-  for (int i = 0; i < 900; ++i) {
+  for (int i = 0; i < 1800; ++i) {
     std::string name = "D" + std::to_string(i);
     definition += "@DATABASE, " + name + ", " + name + ".DAT, COMMA, REPLACE\n" +
                   "@FIELD KEY, K, 3, KEYCOUNT\n@FIELD DATA, X, 100, 1, \"X\"\n" +

@@ -15,7 +15,10 @@ struct DB_DEF;
 
 class OutputBuffer final : public Stream {
  public:
-  static constexpr size_t kBlockSize = 256 * 1024;
+  // Large enough that handing a block on costs little beside making its records, small
+  // enough that the files' buffers and the one more that the writer thread holds (see
+  // host/write_behind.h) keep the run's memory small.
+  static constexpr size_t kBlockSize = 128 * 1024;
 
   // Writes to `inner`, which it owns and closes; taken only once the buffer is made, so a
   // failed allocation leaves it with the caller.

@@ -42,41 +42,47 @@ void write_records(OutputBuffer& buffer, uint32_t& lines, int count) {
 }
 
 // A block written behind is whole only once the next one is handed on: when the last one fails,
-// the file keeps the records that had ended when the block before it was handed on. The flush
-// hands on the last 75,712 bytes as a third block, which the stream then fails to write.
+// the file keeps the records that had ended when the block before it was handed on. Records
+// of 100 bytes fill two blocks and part of a third, which the flush hands on and the stream
+// then fails to write.
 TEST(OutputBufferTest, AFailedBlockWrittenBehindCutsBackToTheRecordsBeforeIt) {
+  constexpr size_t kBlock = OutputBuffer::kBlockSize;
+  const int records = static_cast<int>(kBlock * 5 / 2 / 100);
   BehindStream stream;
   OutputBuffer buffer(stream);
   uint32_t lines = 0;
   buffer.lines = &lines;
-  write_records(buffer, lines, 6000);  // 600,000 bytes: blocks handed on at 262,144 and 524,288
+  write_records(buffer, lines, records);
   ASSERT_EQ(stream.blocks, 2);
   stream.flush_fails = true;
   EXPECT_FALSE(buffer.flush());
   EXPECT_TRUE(buffer.failed());
   ASSERT_TRUE(buffer.cut());
   ASSERT_EQ(stream.blocks, 3);
-  // When the second block was handed on, at 524,288 bytes, 5,242 records of 100 bytes had ended.
-  EXPECT_EQ(buffer.whole_bytes(), 524200u);
-  EXPECT_EQ(buffer.whole_lines(), 5242u);
-  EXPECT_EQ(stream.data.size(), 524200u);
+  // When the second block was handed on, at 2 blocks' bytes, the records that had ended were
+  // the whole ones of 100 bytes in them.
+  const uint32_t whole = static_cast<uint32_t>(2 * kBlock / 100);
+  EXPECT_EQ(buffer.whole_bytes(), whole * 100u);
+  EXPECT_EQ(buffer.whole_lines(), whole);
+  EXPECT_EQ(stream.data.size(), whole * 100u);
   buffer.mark_reported();
   EXPECT_TRUE(buffer.close());
 }
 
 // Once the stream says everything arrived, every record is whole.
 TEST(OutputBufferTest, AFlushThatSucceedsMakesEveryRecordWhole) {
+  const int records = static_cast<int>(OutputBuffer::kBlockSize * 5 / 2 / 100);
   BehindStream stream;
   OutputBuffer buffer(stream);
   uint32_t lines = 0;
   buffer.lines = &lines;
-  write_records(buffer, lines, 6000);
+  write_records(buffer, lines, records);
   EXPECT_TRUE(buffer.flush());
   EXPECT_FALSE(buffer.failed());
-  EXPECT_EQ(buffer.whole_bytes(), 600000u);
-  EXPECT_EQ(buffer.whole_lines(), 6000u);
+  EXPECT_EQ(buffer.whole_bytes(), records * 100u);
+  EXPECT_EQ(buffer.whole_lines(), static_cast<uint32_t>(records));
   std::string expected;
-  for (int i = 0; i < 6000; ++i) expected += std::string(99, 'r') + "\n";
+  for (int i = 0; i < records; ++i) expected += std::string(99, 'r') + "\n";
   EXPECT_EQ(stream.data, expected);
 }
 
