@@ -1,8 +1,13 @@
 #include "generate/key_store.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/byte_copy.h"
 #include "host/huge_pages.h"
@@ -10,45 +15,36 @@
 namespace synthor {
 namespace {
 
-constexpr uint64_t kLowBits = 0x0101010101010101ull;
-constexpr uint64_t kHighBits = 0x8080808080808080ull;
 constexpr size_t kSlots = 12;       // slots a bucket
 constexpr size_t kFirstBuckets = 2;
 constexpr uint8_t kNoSlot = 0x7F;   // the tag of the four bytes after a bucket's slots
 
-uint64_t load_word(const uint8_t* at) {
-  uint64_t word;
-  std::memcpy(&word, at, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  return word;  // byte i of the word is tag i, from the low end
-}
-
-// The high bit of each byte of the word that is 0, exactly.
-uint64_t zero_bytes(uint64_t x) { return ~(((x & ~kHighBits) + ~kHighBits) | x | ~kHighBits); }
-
-// The slots of a bucket that hold `tag` (for tag 0: the free ones): the high bit of byte i of
-// `low` for slot i, of byte i of `high` for slot 8 + i.
+// The slots of a bucket that hold `tag` (for tag 0: the free ones), bit i for slot i.
 struct Slots {
-  uint64_t low;
-  uint64_t high;
-  bool any() const { return (low | high) != 0; }
+  uint32_t mask;
+  bool any() const { return mask != 0; }
   // The first slot of the set, which it then drops.
   size_t take() {
-    if (low != 0) {
-      size_t slot = static_cast<size_t>(std::countr_zero(low)) / 8;
-      low &= low - 1;
-      return slot;
-    }
-    size_t slot = 8 + static_cast<size_t>(std::countr_zero(high)) / 8;
-    high &= high - 1;
+    size_t slot = static_cast<size_t>(std::countr_zero(mask));
+    mask &= mask - 1;
     return slot;
   }
 };
 
+#if defined(__SSE2__)
+// The sixteen tags at once: one compare and the mask of its bytes.
 Slots holding(const uint8_t* tags, uint8_t tag) {
-  uint64_t pattern = kLowBits * tag;
-  return {zero_bytes(load_word(tags) ^ pattern), zero_bytes(load_word(tags + 8) ^ pattern)};
+  __m128i all = _mm_load_si128(reinterpret_cast<const __m128i*>(tags));
+  __m128i same = _mm_cmpeq_epi8(all, _mm_set1_epi8(static_cast<char>(tag)));
+  return {static_cast<uint32_t>(_mm_movemask_epi8(same))};
 }
+#else
+Slots holding(const uint8_t* tags, uint8_t tag) {
+  uint32_t mask = 0;
+  for (size_t i = 0; i < kSlots; ++i) mask |= static_cast<uint32_t>(tags[i] == tag) << i;
+  return {mask};
+}
+#endif
 
 uint64_t mix(uint64_t a, uint64_t b) {
   unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
@@ -75,6 +71,7 @@ KeyStore::KeyStore(bool indexed, KeyForm form) : indexed_(indexed), form_(form),
 
 void KeyStore::expect(uint64_t keys) {
   if (!indexed_) return;
+  expected_ = static_cast<size_t>(keys);
   size_t buckets = bucket_mask_ + 1;
   while (buckets < (size_t{1} << 30) && keys * 8 > buckets * kSlots * 7) buckets *= 2;
   if (buckets > bucket_mask_ + 1) build_index(buckets);
@@ -127,7 +124,8 @@ char* KeyStore::text_room(size_t length) {
 }
 
 void KeyStore::give_places() {
-  places_.reserve(static_cast<size_t>(count_) + 1);
+  // Room for the keys expected, so that the places are not copied as they grow.
+  places_.reserve(std::max<size_t>(static_cast<size_t>(count_) + 1, expected_));
   const auto width = static_cast<uint64_t>(width_);
   for (uint32_t entry = 0; entry < count_; ++entry) {
     uint64_t block = entry >> per_block_shift_;
@@ -211,8 +209,7 @@ void KeyStore::insert_index(uint32_t entry, uint64_t code) {
   }
 }
 
-bool KeyStore::contains(std::string_view key_text, uint64_t code) const {
-  std::string_view form = written(key_text);
+bool KeyStore::contains_form(std::string_view form, uint64_t code) const {
   if (!indexed_) {
     for (uint32_t entry = 0; entry < count_; ++entry) {
       if (written(key(entry)) == form) return true;

@@ -39,9 +39,14 @@ class KeyStore {
   uint32_t add(std::string_view key, uint64_t key_code);
   // Whether an entry holds a key of the same written form.
   bool contains(std::string_view key) const { return contains(key, indexed_ ? code(key) : 0); }
-  bool contains(std::string_view key, uint64_t key_code) const;
+  bool contains(std::string_view key, uint64_t key_code) const {
+    return contains_form(written(key), key_code);
+  }
+  // The same for a key's written form (see written()).
+  bool contains_form(std::string_view form, uint64_t key_code) const;
   // The hash of a key's written form, which the index files it under.
   uint64_t code(std::string_view key) const { return hash(written(key)); }
+  static uint64_t form_code(std::string_view form) { return hash(form); }
   // The text of an entry, valid as long as the store.
   std::string_view key(uint32_t entry) const {
     if (width_ >= 0) {
@@ -104,6 +109,7 @@ class KeyStore {
   size_t block_used_ = 0;      // characters used in the last block
   size_t block_capacity_ = 0;  // its size
   std::vector<uint64_t> places_;
+  size_t expected_ = 0;  // the keys that expect() said would come
   // The index: buckets of one cache line, each with twelve slots: a tag a slot (0 for a free
   // slot, else 0x80 and seven bits of the hash) and the entry of each full slot, so a probe
   // and the insert after it read one line. Buckets are probed in a triangular sequence.

@@ -99,6 +99,7 @@ std::unique_ptr<DatabasePlan> compile_database(Synthor& s, const DB_DEF& db) {
     auto [first, last] = compile_spec(s, p, key.data_spec, p.key_limit);
     p.key_first = first;
     p.key_last = last;
+    p.key_as_written = free_of_white(p, first, last);
   }
 
   // The scratch area: the key, then a value slot for each DATA field.
@@ -382,9 +383,10 @@ class PlanRunner {
       // In a shard, only a key the shard takes counts.
       std::string_view key = p.key.text();
       if (!shard_takes_key(s_.generate.shard, key)) continue;
-      uint64_t code = store.code(key);
+      std::string_view form = p.key_as_written ? key : store.written(key);
+      uint64_t code = store.form_code(form);
       record_progress_step(s_);  // the spinner's step of the uniqueness test (key_exists)
-      if (!store.contains(key, code)) {
+      if (!store.contains_form(form, code)) {
         p.key_code = code;
         break;
       }

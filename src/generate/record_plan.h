@@ -101,6 +101,8 @@ struct DatabasePlan {
   bool counter_wrapped = false;
   View key;         // the key as made (a counted key filled with blanks to its size)
   uint64_t key_code = 0;  // a random key: its code in the key store's index
+  bool key_as_written = false;  // a random key is made of elements free of white space, so
+                                // its file shows it as it is made
   View key_digits;  // a counted key's digits alone, as the writers that trim write it
 
   std::vector<ElementOp> elements;
