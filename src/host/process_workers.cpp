@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/workers.h"
+#include "host/write_behind.h"
 
 namespace synthor {
 namespace {
@@ -138,6 +139,7 @@ class ProcessWorkers final : public Workers {
   }
 
   [[noreturn]] void end(int code) override {
+    WriteBehind::wait_for_process();  // a block handed on is written, as a run's would be
     if (fd_ >= 0) ::close(fd_);
     ::_exit(code);
   }

@@ -25,14 +25,20 @@ int write_all(int fd, const char* data, size_t size) {
   return 0;
 }
 
+// The writer of the process, and which process made it. The writer is never destroyed: a
+// process made by fork() has no thread behind the copy it inherits, and leaves it alone; at
+// the end of the process the thread waits idle.
+WriteBehind* writer = nullptr;
+pid_t owner = 0;
+bool refused = false;
+
 }  // namespace
 
+void WriteBehind::wait_for_process() {
+  if (writer != nullptr && owner == ::getpid()) writer->wait();
+}
+
 WriteBehind* WriteBehind::of_process() {
-  // The writer is never destroyed: a process made by fork() has no thread behind the copy it
-  // inherits, and leaves it alone; at the end of the process the thread waits idle.
-  static WriteBehind* writer = nullptr;
-  static pid_t owner = 0;
-  static bool refused = false;
   pid_t pid = ::getpid();
   if (writer != nullptr && owner == pid) return writer;
   if (refused && owner == pid) return nullptr;

@@ -20,6 +20,9 @@ class WriteBehind {
   // The writer of this process, started at the first call; nullptr where no thread or copy
   // can be had (the caller then writes itself). A process made by fork() gets its own.
   static WriteBehind* of_process();
+  // Waits until the writer of this process, if it has one, has no block in flight: for a
+  // process that ends without closing its files.
+  static void wait_for_process();
 
   // Waits for the block in flight, then has `block` written to `fd` at the descriptor's
   // position; a write that fails puts its error number in `*error`, which must stay valid
