@@ -127,13 +127,6 @@ bool due(Synthor& s, ProgressState& p) {
 
 void keep(Synthor& s, const ProgressEntry& entry, std::string_view text = {}) {
   ProgressState& p = s.status.progress;
-  // The usual line: one like the last kept, of its width, which takes its place.
-  if (p.size > 0 && p.pending[p.size - 1].width == entry.width) {
-    if (entry.kind == ProgressKind::kFile) p.texts[p.size - 1].assign(text);
-    p.pending[p.size - 1] = entry;
-    if (due(s, p)) settle_progress(s);
-    return;
-  }
   // The lines this one covers are left out: the screen ends up the same without them.
   while (p.size > 0 && p.pending[p.size - 1].width <= entry.width) --p.size;
   if (p.size == p.pending.size()) settle_progress(s);
@@ -178,23 +171,22 @@ void show_record_count(Synthor& s, uint32_t count) {
 
 void show_records_left(Synthor& s, uint64_t records) {
   ProgressState& p = s.status.progress;
+  size_t width = 3 + count_width(p) + padded_length(records);
   // The usual line, before each record of a top-level database: the records line kept last,
   // of the same width, takes the new count in its place.
-  if (p.size > 0 && p.pending[p.size - 1].kind == ProgressKind::kRecords) {
+  if (p.size > 0 && p.pending[p.size - 1].kind == ProgressKind::kRecords &&
+      p.pending[p.size - 1].width == width) {
     ProgressEntry& last = p.pending[p.size - 1];
-    size_t width = 3 + count_width(p) + padded_length(records);
-    if (last.width == width) {
-      last.spinner = s.status.progress_char;
-      last.counted = p.counted;
-      last.count = p.count;
-      last.number = records;
-      if (due(s, p)) settle_progress(s);
-      return;
-    }
+    last.spinner = s.status.progress_char;
+    last.counted = p.counted;
+    last.count = p.count;
+    last.number = records;
+    if (due(s, p)) settle_progress(s);
+    return;
   }
   ProgressEntry entry = counted_entry(s, ProgressKind::kRecords);
   entry.number = records;
-  entry.width = 3 + count_width(s.status.progress) + padded_length(records);
+  entry.width = width;
   keep(s, entry);
 }
 

@@ -177,7 +177,6 @@ void KeyStore::build_index(size_t buckets) {
   // The old index goes first, so the two are never held at once; the keys are indexed again
   // in the order they were made, reading their texts one after the other.
   buckets_.reset();
-  free_bucket_ = kNoBucket;
   buckets_ = std::make_unique_for_overwrite<Bucket[]>(buckets);
   prefer_huge_pages(buckets_.get(), buckets * sizeof(Bucket));
   for (size_t i = 0; i < buckets; ++i) {
@@ -192,10 +191,6 @@ void KeyStore::build_index(size_t buckets) {
 
 void KeyStore::insert_index(uint32_t entry, uint64_t code) {
   size_t at = (code >> 7) & bucket_mask_;
-  // The test that found the key absent stopped at the first bucket of its probe with a free
-  // slot, which is where the key goes.
-  if (free_bucket_ != kNoBucket && code == free_code_) at = free_bucket_;
-  free_bucket_ = kNoBucket;
   for (size_t step = 1;; ++step) {
     Bucket& bucket = buckets_[at];
     Slots open = holding(bucket.tags, 0);
@@ -223,11 +218,7 @@ bool KeyStore::contains_form(std::string_view form, uint64_t code) const {
     for (Slots same = holding(bucket.tags, tag); same.any();) {
       if (written(key(bucket.entries[same.take()])) == form) return true;
     }
-    if (holding(bucket.tags, 0).any()) {
-      free_bucket_ = at;
-      free_code_ = code;
-      return false;
-    }
+    if (holding(bucket.tags, 0).any()) return false;
     at = (at + step) & bucket_mask_;
   }
 }

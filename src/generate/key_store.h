@@ -35,14 +35,14 @@ class KeyStore {
 
   // Appends a copy of the key and returns its entry number (from 0).
   uint32_t add(std::string_view key) { return add(key, indexed_ ? code(key) : 0); }
-  // The same with the key's code (see code()), for a caller that asked contains() already.
+  // The same with the key's code (see code()), for a caller that tested the key already.
   uint32_t add(std::string_view key, uint64_t key_code);
   // Whether an entry holds a key of the same written form.
-  bool contains(std::string_view key) const { return contains(key, indexed_ ? code(key) : 0); }
-  bool contains(std::string_view key, uint64_t key_code) const {
-    return contains_form(written(key), key_code);
+  bool contains(std::string_view key) const {
+    std::string_view form = written(key);
+    return contains_form(form, indexed_ ? hash(form) : 0);
   }
-  // The same for a key's written form (see written()).
+  // The same for a key's written form (see written()) and its code (form_code()).
   bool contains_form(std::string_view form, uint64_t key_code) const;
   // The hash of a key's written form, which the index files it under.
   uint64_t code(std::string_view key) const { return hash(written(key)); }
@@ -119,11 +119,6 @@ class KeyStore {
   };
   std::unique_ptr<Bucket[]> buckets_;
   size_t bucket_mask_ = 0;
-  // Where the last test that found a key absent ended, and the key's code: the bucket the
-  // key goes into when it is added next.
-  static constexpr size_t kNoBucket = ~size_t{0};
-  mutable size_t free_bucket_ = kNoBucket;
-  mutable uint64_t free_code_ = 0;
 };
 
 }  // namespace synthor

@@ -128,12 +128,8 @@ void key_data(Synthor& s, DatabaseRun& run, std::string_view text, uint64_t code
 }
 
 bool key_exists(Synthor& s, const KeyStore& store, std::string_view text) {
-  return key_exists(s, store, text, store.code(text));
-}
-
-bool key_exists(Synthor& s, const KeyStore& store, std::string_view text, uint64_t code) {
   show_progress(s, false);
-  return store.contains(text, code);
+  return store.contains(text);
 }
 
 bool pick_key(Synthor& s, const DatabaseRun& run, uint32_t& entry) {

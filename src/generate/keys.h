@@ -33,7 +33,6 @@ void key_data(Synthor& s, DatabaseRun& run, std::string_view text, uint64_t code
 // Whether the store holds a key that its database's file would show as this one; a step of
 // the spinner.
 bool key_exists(Synthor& s, const KeyStore& store, std::string_view text);
-bool key_exists(Synthor& s, const KeyStore& store, std::string_view text, uint64_t code);
 // Picks an entry of the database's store with one draw; false, without a draw, while the
 // store is empty.
 bool pick_key(Synthor& s, const DatabaseRun& run, uint32_t& entry);

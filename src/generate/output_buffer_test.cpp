@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace synthor {
@@ -11,8 +12,8 @@ namespace {
 class BehindStream final : public Stream {
  public:
   void write(std::string_view bytes) override { data += bytes; }
-  Handed hand_on(std::string_view block) override {
-    data += block;
+  Handed hand_on(std::unique_ptr<char[]>& buffer, size_t size, size_t) override {
+    data.append(buffer.get(), size);
     ++blocks;
     return Handed::kEarlierWritten;
   }

@@ -240,7 +240,6 @@ void read_key(const DatabasePlan& owner, const DatabasePlan& reader, OutputOp& o
   }
 }
 
-
 }  // namespace
 
 void compile_plans(Synthor& s, RecordPlans& plans) {

@@ -18,7 +18,6 @@ namespace {
 
 static_assert(KeyStore::kReadSlack >= 32 && kMaxElementWrite >= 32);
 
-
 // A field's bytes, by one or two moves of 16 bytes (the bytes after it are written over by
 // what follows it in the record).
 inline void copy_field(char* to, const char* from, size_t count) {
@@ -106,7 +105,6 @@ inline char* put_value(char* at, std::string_view value, uint8_t classes, uint8_
   std::string_view text(view.data, std::min(view.length, op.width));
   return op.trim ? trim_view(text) : text;
 }
-
 
 [[gnu::noinline]] char* render_comma(const DatabasePlan& p, char* at) {
   char* start = at;

@@ -67,18 +67,14 @@ class PosixStream : public Stream {
     if (file_ == nullptr || failed_) return;
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) fail(errno);
   }
-  Handed hand_on(std::string_view block) override {
-    WriteBehind* behind = writer_for(block.size());
-    if (behind == nullptr) return Stream::hand_on(block);
-    if (!ready_to_write_behind()) return Handed::kFailed;
-    if (!behind->hand_on(fileno(file_), block, &behind_error_)) return Stream::hand_on(block);
-    behind_ = behind;
-    return Handed::kEarlierWritten;
-  }
   Handed hand_on(std::unique_ptr<char[]>& buffer, size_t size, size_t capacity) override {
     WriteBehind* behind = writer_for(size);
     if (behind == nullptr) return Stream::hand_on(buffer, size, capacity);
-    if (!ready_to_write_behind()) return Handed::kFailed;
+    // What stdio holds goes first, so that the block comes after it.
+    if (std::fflush(file_) != 0) {
+      fail(errno);
+      return Handed::kFailed;
+    }
     if (!behind->hand_on(fileno(file_), buffer, size, capacity, &behind_error_)) {
       return Stream::hand_on(buffer, size, capacity);
     }
@@ -146,12 +142,6 @@ class PosixStream : public Stream {
     settle();
     if (!regular_ || file_ == nullptr || failed_ || size < kBufferSize) return nullptr;
     return WriteBehind::of_process();
-  }
-  // Hands on what stdio holds, so that the block comes after it.
-  bool ready_to_write_behind() {
-    if (std::fflush(file_) == 0) return true;
-    fail(errno);
-    return false;
   }
   // Waits for the stream's block in flight, and takes on its failure.
   void settle() {

@@ -55,16 +55,13 @@ class Stream {
     kEarlierWritten,  // everything before it did; the block is on its way (flush() tells)
     kFailed,          // a write failed
   };
-  // Hands on a whole block of a file's output; a stream that writes behind (on a thread of
-  // the host's) returns before the block is written.
-  virtual Handed hand_on(std::string_view block) {
-    write(block);
-    return flush() ? Handed::kWritten : Handed::kFailed;
-  }
-  // The same for the first `size` bytes of `buffer`, which holds `capacity`: a stream that
-  // writes behind may keep the buffer and put another of the same capacity in its place.
+  // Hands on a whole block of a file's output: the first `size` bytes of `buffer`, which holds
+  // `capacity`. A stream that writes behind (on a thread of the host's) returns before the
+  // block is written, and may keep the buffer and put another of the same capacity in its
+  // place.
   virtual Handed hand_on(std::unique_ptr<char[]>& buffer, size_t size, size_t /*capacity*/) {
-    return hand_on(std::string_view(buffer.get(), size));
+    write(std::string_view(buffer.get(), size));
+    return flush() ? Handed::kWritten : Handed::kFailed;
   }
 };
 

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <new>
 #include <system_error>
 
@@ -57,40 +56,24 @@ WriteBehind* WriteBehind::of_process() {
   return writer;
 }
 
-bool WriteBehind::room(size_t capacity, bool exactly) {
-  if (block_ != nullptr && (exactly ? capacity_ == capacity : capacity_ >= capacity)) return true;
-  block_.reset();
-  capacity_ = 0;
-  block_.reset(new (std::nothrow) char[capacity]);
-  if (block_ == nullptr) return false;
-  capacity_ = capacity;
-  return true;
-}
-
-void WriteBehind::start(std::unique_lock<std::mutex>&, int fd, size_t size, int* error) {
+bool WriteBehind::hand_on(int fd, std::unique_ptr<char[]>& buffer, size_t size, size_t capacity,
+                          int* error) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return !busy_; });
+  // The buffer given back must hold what the caller's held: the first one is made now.
+  if (block_ == nullptr || capacity_ != capacity) {
+    block_.reset();
+    capacity_ = 0;
+    block_.reset(new (std::nothrow) char[capacity]);
+    if (block_ == nullptr) return false;
+    capacity_ = capacity;
+  }
+  block_.swap(buffer);
   fd_ = fd;
   size_ = size;
   error_ = error;
   busy_ = true;
   changed_.notify_all();
-}
-
-bool WriteBehind::hand_on(int fd, std::string_view block, int* error) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return !busy_; });
-  if (!room(block.size(), false)) return false;
-  std::memcpy(block_.get(), block.data(), block.size());
-  start(lock, fd, block.size(), error);
-  return true;
-}
-
-bool WriteBehind::hand_on(int fd, std::unique_ptr<char[]>& buffer, size_t size, size_t capacity,
-                          int* error) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return !busy_; });
-  if (!room(capacity, true)) return false;
-  block_.swap(buffer);
-  start(lock, fd, size, error);
   return true;
 }
 
@@ -103,7 +86,7 @@ void WriteBehind::run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     changed_.wait(lock, [this] { return busy_; });
-    // The block is the writer's until it is done: nobody touches the copy meanwhile.
+    // The block is the writer's until it is done: nobody touches it meanwhile.
     lock.unlock();
     int code = write_all(fd_, block_.get(), size_);
     lock.lock();

@@ -43,6 +43,13 @@ class WriteBehindTest : public ::testing::Test {
   fs::path folder_;
 };
 
+// Hands on a text as a block, in a buffer of its own size.
+Stream::Handed hand_on_text(Stream& out, const std::string& text) {
+  auto buffer = std::make_unique<char[]>(text.size());
+  std::memcpy(buffer.get(), text.data(), text.size());
+  return out.hand_on(buffer, text.size(), text.size());
+}
+
 // Blocks written behind and the small writes between them reach the file in the order given,
 // and the stream's place counts the blocks still on their way. A block handed on in its
 // buffer leaves the caller another buffer of the same size.
@@ -53,7 +60,7 @@ TEST_F(WriteBehindTest, BlocksAndSmallWritesKeepTheirOrder) {
   const std::string first(100000, 'a');
   const std::string second(70000, 'b');
   out->write("head\n");
-  EXPECT_EQ(out->hand_on(first), Stream::Handed::kEarlierWritten);
+  EXPECT_EQ(hand_on_text(*out, first), Stream::Handed::kEarlierWritten);
   out->write("mid\n");
   constexpr size_t kCapacity = 80000;
   auto buffer = std::make_unique<char[]>(kCapacity);
@@ -63,7 +70,7 @@ TEST_F(WriteBehindTest, BlocksAndSmallWritesKeepTheirOrder) {
   ASSERT_NE(buffer, nullptr);
   EXPECT_NE(buffer.get(), given);
   std::memset(buffer.get(), 'z', kCapacity);  // the buffer given back is the caller's to fill
-  EXPECT_EQ(out->hand_on("short\n"), Stream::Handed::kWritten);  // below stdio's buffer
+  EXPECT_EQ(hand_on_text(*out, "short\n"), Stream::Handed::kWritten);  // below stdio's buffer
   EXPECT_EQ(out->tell(), static_cast<int64_t>(5 + first.size() + 4 + second.size() + 6));
   EXPECT_TRUE(out->flush());
   EXPECT_TRUE(out->close());
@@ -83,8 +90,8 @@ TEST_F(WriteBehindTest, AFailedBlockShowsAtTheNextCall) {
     std::unique_ptr<Stream> out = open_posix_stream(path.string(), "w");
     if (out == nullptr) std::_Exit(2);
     const std::string block(100000, 'x');
-    if (out->hand_on(block) != Stream::Handed::kEarlierWritten) std::_Exit(3);
-    if (out->hand_on(block) != Stream::Handed::kEarlierWritten) std::_Exit(4);  // fails behind
+    if (hand_on_text(*out, block) != Stream::Handed::kEarlierWritten) std::_Exit(3);
+    if (hand_on_text(*out, block) != Stream::Handed::kEarlierWritten) std::_Exit(4);  // fails
     if (out->flush()) std::_Exit(5);
     if (out->failure_code() != EFBIG) std::_Exit(6);
     if (!out->truncate(100000)) std::_Exit(7);

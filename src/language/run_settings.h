@@ -14,10 +14,19 @@ struct Synthor;
 struct FILE_DEF;
 
 
+// The generator: a linear congruential step x -> 22695477 x + 1 (mod 2^32), each draw the
+// bits 16 to 30 of the state it steps to.
+inline constexpr uint32_t kRandomMultiplier = 22695477u;
+inline constexpr uint32_t kRandomIncrement = 1u;
+inline constexpr uint32_t next_random_state(uint32_t state) {
+  return state * kRandomMultiplier + kRandomIncrement;
+}
+inline constexpr uint32_t draw_of_state(uint32_t state) { return (state >> 16) & 0x7FFF; }
+
 // One draw of the generator: 0 to 32767. Inline: records make several draws each.
 inline int random_draw(RunSettings& settings) {
-  settings.random_state = settings.random_state * 22695477u + 1u;
-  return static_cast<int>((settings.random_state >> 16) & 0x7FFF);
+  settings.random_state = next_random_state(settings.random_state);
+  return static_cast<int>(draw_of_state(settings.random_state));
 }
 
 // The same draws for a loop that makes many of them: the state is taken in, kept where the
@@ -29,8 +38,8 @@ class DrawRun {
   DrawRun(const DrawRun&) = delete;
   DrawRun& operator=(const DrawRun&) = delete;
   uint32_t operator()() {
-    state_ = state_ * 22695477u + 1u;
-    return (state_ >> 16) & 0x7FFF;
+    state_ = next_random_state(state_);
+    return draw_of_state(state_);
   }
 
  private:
@@ -39,13 +48,13 @@ class DrawRun {
 };
 
 // Moves the generator on by `draws` draws at once, to the state those draws would leave: the
-// step x -> 22695477 x + 1 (mod 2^32) composed with itself by squaring, so that any distance
-// around the cycle of 2^32 states costs at most 32 rounds.
+// step composed with itself by squaring, so that any distance around the cycle of 2^32
+// states costs at most 32 rounds.
 inline void random_skip(RunSettings& settings, uint64_t draws) {
   uint32_t multiply = 1;  // the steps taken so far, as x -> multiply x + add
   uint32_t add = 0;
-  uint32_t step_multiply = 22695477u;  // 2^i steps
-  uint32_t step_add = 1u;
+  uint32_t step_multiply = kRandomMultiplier;  // 2^i steps
+  uint32_t step_add = kRandomIncrement;
   for (; draws != 0; draws >>= 1) {
     if (draws & 1) {
       multiply *= step_multiply;
