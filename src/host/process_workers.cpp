@@ -63,9 +63,15 @@ void stand_apart(pid_t parent) {
   }
 }
 
+// A worker's count of records in the memory the processes share, on a cache line of its own:
+// workers that wrote counts side by side would take the line from each other at every count.
+struct alignas(64) SharedCount {
+  std::atomic<uint64_t> records{0};
+};
+
 class ProcessWorkers final : public Workers {
  public:
-  ProcessWorkers(std::atomic<uint64_t>* counts, size_t count) : counts_(counts), slots_(count) {}
+  ProcessWorkers(SharedCount* counts, size_t count) : counts_(counts), slots_(count) {}
 
   ~ProcessWorkers() override {
     if (in_worker_) return;
@@ -77,7 +83,7 @@ class ProcessWorkers final : public Workers {
       if (slot.pid > 0 && !slot.ended) reap(slot);
       if (slot.fd >= 0) ::close(slot.fd);
     }
-    ::munmap(counts_, sizeof(std::atomic<uint64_t>) * slots_.size());
+    ::munmap(counts_, sizeof(SharedCount) * slots_.size());
   }
 
   Started start(size_t index) override {
@@ -125,7 +131,7 @@ class ProcessWorkers final : public Workers {
   size_t index() const override { return index_; }
 
   void set_count(uint64_t count) override {
-    counts_[index_].store(count, std::memory_order_relaxed);
+    counts_[index_].records.store(count, std::memory_order_relaxed);
   }
 
   bool report(std::string_view bytes) override {
@@ -145,7 +151,7 @@ class ProcessWorkers final : public Workers {
   }
 
   uint64_t count(size_t index) const override {
-    return counts_[index].load(std::memory_order_relaxed);
+    return counts_[index].records.load(std::memory_order_relaxed);
   }
 
   bool wait(double seconds) override {
@@ -220,7 +226,7 @@ class ProcessWorkers final : public Workers {
     }
   }
 
-  std::atomic<uint64_t>* counts_;
+  SharedCount* counts_;
   std::vector<Slot> slots_;
   int failure_ = 0;
   bool in_worker_ = false;
@@ -231,11 +237,11 @@ class ProcessWorkers final : public Workers {
 }  // namespace
 
 std::unique_ptr<Workers> make_process_workers(size_t count) {
-  size_t bytes = sizeof(std::atomic<uint64_t>) * (count == 0 ? 1 : count);
+  size_t bytes = sizeof(SharedCount) * (count == 0 ? 1 : count);
   void* shared = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (shared == MAP_FAILED) return nullptr;
-  auto* counts = static_cast<std::atomic<uint64_t>*>(shared);
-  for (size_t i = 0; i < count; ++i) new (&counts[i]) std::atomic<uint64_t>(0);
+  auto* counts = static_cast<SharedCount*>(shared);
+  for (size_t i = 0; i < count; ++i) new (&counts[i]) SharedCount;
   return std::make_unique<ProcessWorkers>(counts, count == 0 ? 1 : count);
 }
 
