@@ -411,10 +411,38 @@ void shard_tables(const fs::path& base, int times) {
   fs::remove_all(memory);
 }
 
+// The time and memory of random keys at five sizes. The memory of a key is the peak beyond
+// that of a run of one key.
+void random_key_table(const fs::path& base) {
+  Measured one_key = best_runs(base / "keys", text_definition(random_keys(1)), 1);
+  for (uint32_t records : {250000u, 500000u, 1000000u, 2000000u, 4000000u}) {
+    Measured keys = best_runs(base / "keys", text_definition(random_keys(records)), 5);
+    char name[48];
+    std::snprintf(name, sizeof name, "random keys, %u", records);
+    print(name, keys);
+    for (const Result* r : {&keys.now, &keys.before}) {
+      if (r->records == 0) continue;
+      std::printf("%-34s %.1f ns per record, %.1f bytes of memory per key%s\n", "",
+                  r->seconds * 1e9 / static_cast<double>(records),
+                  (r->peak_mb - (r == &keys.now ? one_key.now : one_key.before).peak_mb) *
+                      1024 * 1024 / static_cast<double>(records),
+                  r == &keys.now ? "" : " (before)");
+    }
+  }
+}
+
 int main(int argc, char** argv) {
   // "--shards" only measures the scaling of SYNTHOR_SHARDS.
   if (argc == 2 && std::string(argv[1]) == "--shards") {
     shard_tables(fs::temp_directory_path() / "synthor-runs", 3);
+    return 0;
+  }
+  // "--keys" only measures random keys: the picks and the five sizes.
+  if (argc == 2 && std::string(argv[1]) == "--keys") {
+    fs::path base = fs::temp_directory_path() / "synthor-runs";
+    print("2 M keys, 2 M records with 2 picks", best_runs(base / "picks", text_definition(picks(2000000))));
+    random_key_table(base);
+    fs::remove_all(base);
     return 0;
   }
   // "--write FOLDER" only writes the scaled shop and the largest random key definition there,
@@ -473,22 +501,7 @@ int main(int argc, char** argv) {
                 before / loop);
   }
 
-  // The memory of a key: the peak beyond that of a run of one key.
-  Measured one_key = best_runs(base / "keys", text_definition(random_keys(1)), 1);
-  for (uint32_t records : {250000u, 500000u, 1000000u, 2000000u, 4000000u}) {
-    Measured keys = best_runs(base / "keys", text_definition(random_keys(records)), 5);
-    char name[48];
-    std::snprintf(name, sizeof name, "random keys, %u", records);
-    print(name, keys);
-    for (const Result* r : {&keys.now, &keys.before}) {
-      if (r->records == 0) continue;
-      std::printf("%-34s %.1f ns per record, %.1f bytes of memory per key%s\n", "",
-                  r->seconds * 1e9 / static_cast<double>(records),
-                  (r->peak_mb - (r == &keys.now ? one_key.now : one_key.before).peak_mb) *
-                      1024 * 1024 / static_cast<double>(records),
-                  r == &keys.now ? "" : " (before)");
-    }
-  }
+  random_key_table(base);
   shard_tables(base, 3);
   fs::remove_all(base);
   return 0;

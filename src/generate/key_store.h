@@ -47,6 +47,10 @@ class KeyStore {
   // The hash of a key's written form, which the index files it under.
   uint64_t code(std::string_view key) const { return hash(written(key)); }
   static uint64_t form_code(std::string_view form) { return hash(form); }
+  // Asks for the index bucket that a test of this code reads first, ahead of the test.
+  void prefetch(uint64_t key_code) const {
+    if (indexed_) __builtin_prefetch(&buckets_[(key_code >> 7) & bucket_mask_]);
+  }
   // The text of an entry, valid as long as the store.
   std::string_view key(uint32_t entry) const {
     if (width_ >= 0) {

@@ -201,6 +201,10 @@ std::unique_ptr<DatabasePlan> compile_database(Synthor& s, const DB_DEF& db) {
   if (p.output_type == kSqlOutput) p.insert_prefix = insert_prefix(db);
   p.max_record = record_bytes(p);
   p.spill.resize(p.max_record);
+  if (!p.counted_key) {
+    p.forecast.prepare(p.elements.data() + p.key_first, p.elements.data() + p.key_last,
+                       p.key_limit, p.key_as_written);
+  }
   return plan;
 }
 
@@ -374,22 +378,37 @@ class PlanRunner {
   void random_key(DatabasePlan& p) {
     const KeyStore& store = *p.run->keys;
     ElementOp* elements = p.elements.data();
+    KeyForecast& forecast = p.forecast;
+    uint32_t start = random().random_state;
+    bool straight = false;
     for (int attempts = 1;;) {
       if (attempts > kMaxKeyAttempts) key_attempts_exhausted(s_);
-      p.key.length = element_run::run_all(s_, elements + p.key_first, elements + p.key_last,
-                                          p.key_limit, p.scratch.data());
+      uint32_t end = 0;
+      uint64_t ahead_code = 0;
+      if (attempts == 1 && forecast.usable() &&
+          forecast.take(start, p.scratch.data(), p.key.length, end, ahead_code)) {
+        // The key made ahead from this state: the attempt's draws and values, at once.
+        for (uint32_t i = p.key_first; i < p.key_last; ++i) ++elements[i].uses;
+        random().random_state = end;
+        straight = true;
+      } else {
+        straight = false;
+        p.key.length = element_run::run_all(s_, elements + p.key_first, elements + p.key_last,
+                                            p.key_limit, p.scratch.data());
+      }
       ++attempts;
       // In a shard, only a key the shard takes counts.
       std::string_view key = p.key.text();
       if (!shard_takes_key(s_.generate.shard, key)) continue;
       std::string_view form = p.key_as_written ? key : store.written(key);
-      uint64_t code = store.form_code(form);
+      uint64_t code = straight ? ahead_code : store.form_code(form);
       record_progress_step(s_);  // the spinner's step of the uniqueness test (key_exists)
       if (!store.contains_form(form, code)) {
         p.key_code = code;
         break;
       }
     }
+    if (forecast.usable()) forecast.made(s_, store, start, random().random_state, straight);
     p.key_digits.length = p.key.length;
   }
 

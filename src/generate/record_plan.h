@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "datatypes/element_plan.h"
+#include "generate/key_forecast.h"
 
 namespace synthor {
 
@@ -104,6 +105,7 @@ struct DatabasePlan {
   bool key_as_written = false;  // a random key is made of elements free of white space, so
                                 // its file shows it as it is made
   View key_digits;  // a counted key's digits alone, as the writers that trim write it
+  KeyForecast forecast;  // a random key: the next records' keys made ahead
 
   std::vector<ElementOp> elements;
   std::vector<FieldOp> fields;

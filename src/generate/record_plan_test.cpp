@@ -221,6 +221,19 @@ const Definition kDefinitions[] = {
      "two\n"
      "@COMMENT\n"
      "never closed\n"},
+    // Keys made ahead: a steady gap of draws between keys, keys that come again (tested in
+    // the form each output type writes), and a gap that changes from record to record.
+    {"random keys made ahead",
+     "@RANDOMSEED, 11\n"
+     "@DATABASE, R, R.DAT, <OUTPUT>, REPLACE\n"
+     "@FIELD KEY, K, 5, \" \"+INTEGER;2;1;30;N+TEXT;1;ALPHA;U\n"
+     "@FIELD DATA, D, 100, 1, \"x\"\n"
+     "@FIELD DATA, N, 100, 2, INTEGER;;1;99;N\n"
+     "@DATABASE, V, V.DAT, <OUTPUT>, REPLACE\n"
+     "@FIELD KEY, K, 6, TEXT;6;ALPHANUM;U\n"
+     "@FIELD DATA, T, 100, 8, TEXT;;NAME;M\n"
+     "@GENERATE, R, 400\n"
+     "@GENERATE, V, 60\n"},
     {"a counted key that no longer fits",
      "@DATABASE, R, R.DAT, <OUTPUT>, REPLACE\n"
      "@FIELD KEY, K, 1, KEYCOUNT\n"

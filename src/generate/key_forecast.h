@@ -1,0 +1,79 @@
+#pragma once
+// Random keys made ahead, so that the uniqueness test of a large key store does not wait for
+// memory. A key of elements that depend on nothing but the generator (constants, INTEGER and
+// TEXT) is a function of the state its attempt starts from. When the draws from the end of
+// one record's key to the start of the next record's key are the same number each record,
+// the next records' keys are made a few records early and the index buckets they will test
+// are fetched while the records before them are made. A key made ahead is used only by an
+// attempt that starts at the very state it was made from, so every key, draw and byte is the
+// one the attempt would make itself; a forecast that proves wrong only costs its making.
+#include <cstdint>
+#include <vector>
+
+#include "datatypes/element_plan.h"
+
+namespace synthor {
+
+struct Synthor;
+class KeyStore;
+
+class KeyForecast {
+ public:
+  // Readies the forecast for a key of elements [first, last), at most `limit` characters, of a
+  // store that tests its keys as written when `as_written`; a key of other elements, or of a
+  // store without an index, is never made ahead.
+  void prepare(const ElementOp* first, const ElementOp* last, uint32_t limit, bool as_written);
+  bool usable() const { return usable_; }
+
+  // The key made ahead for an attempt that starts at `start`: its text is copied to `out`, and
+  // its length, the state its draws end at and its code are given. False when none was made
+  // from that state; the keys made ahead are then dropped.
+  bool take(uint32_t start, char* out, uint32_t& length, uint32_t& end, uint64_t& code);
+
+  // A record's key is made: its first attempt started at `start`, its last ended at `end`,
+  // and `straight` says whether the key came from take() at the first attempt. Learns the
+  // draws between keys and makes the next keys ahead.
+  void made(Synthor& s, const KeyStore& store, uint32_t start, uint32_t end, bool straight);
+
+ private:
+  static constexpr uint32_t kDepth = 4;     // keys made ahead, a record each
+  static constexpr uint32_t kMaxGap = 64;   // the most draws between keys it looks for
+  static constexpr uint32_t kMaxPause = 1024;
+
+  struct Ahead {
+    uint32_t start = 0;
+    uint32_t end = 0;
+    uint32_t length = 0;
+    uint64_t code = 0;
+  };
+
+  // Learns the draws from `from` to `to`; false when they are more than kMaxGap.
+  bool learn_gap(uint32_t from, uint32_t to);
+  uint32_t after_gap(uint32_t state) const { return state * gap_multiply_ + gap_add_; }
+  // Makes the key of an attempt starting at `start` into the slot after the last.
+  void make_ahead(Synthor& s, const KeyStore& store, uint32_t start);
+
+  bool usable_ = false;
+  bool as_written_ = false;
+  const ElementOp* first_ = nullptr;
+  const ElementOp* last_ = nullptr;
+  uint32_t limit_ = 0;
+  size_t room_ = 0;  // characters a slot holds: the key and one element more
+
+  bool have_gap_ = false;
+  uint32_t gap_multiply_ = 1;  // the gap's draws as one step x -> multiply x + add
+  uint32_t gap_add_ = 0;
+  bool have_end_ = false;
+  uint32_t last_end_ = 0;  // where the last record's key ended
+  // Records to wait before looking for the gap again, after a gap that did not hold; the
+  // wait doubles while it keeps failing, so a definition whose draws vary costs next to nothing.
+  uint32_t pause_ = 0;
+  uint32_t pause_length_ = 1;
+
+  Ahead ahead_[kDepth];
+  uint32_t head_ = 0;
+  uint32_t count_ = 0;
+  std::vector<char> texts_;  // kDepth slots of room_ characters
+};
+
+}  // namespace synthor

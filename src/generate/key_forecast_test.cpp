@@ -1,0 +1,99 @@
+#include "generate/key_forecast.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/context.h"
+#include "datatypes/element_run.h"
+#include "generate/key_store.h"
+#include "host/test_host.h"
+#include "language/run_settings.h"
+
+namespace synthor::testing {
+namespace {
+
+// "K" and 3 to 6 upper-case letters: a key of a constant and a TEXT element.
+std::vector<ElementOp> key_elements() {
+  std::vector<ElementOp> elements(2);
+  elements[0].tag = ElementTag::kConst;
+  elements[0].text = "K";
+  elements[0].cut = 1;
+  ElementOp& text = elements[1];
+  text.tag = ElementTag::kText;
+  text.kind = TextKind::kAlpha;
+  text.lower = 3;
+  text.draws = true;
+  text.span = DrawModulo::of(4);
+  text.width = 6;
+  text.cut = 6;
+  text.letters = &element_run::kUpperLetters;
+  return elements;
+}
+
+constexpr uint32_t kLimit = 7;
+
+// Records of the key and `gaps[i]` draws after the key of record i. Each record's key is taken
+// from the forecast where it has one, and checked against the key its elements make from the
+// same state; returns, record by record, whether the key came from the forecast.
+std::vector<bool> keys_taken(const std::vector<uint32_t>& gaps, std::vector<ElementOp> elements) {
+  TestHost host;
+  Synthor s(host);
+  s.settings.random_state = 12345;
+  KeyStore store(true, KeyForm::kExact);
+  KeyForecast forecast;
+  forecast.prepare(elements.data(), elements.data() + elements.size(), kLimit, true);
+  std::vector<bool> taken;
+  std::string made(kLimit + kMaxElementWrite, '\0');
+  std::string ahead(kLimit + kMaxElementWrite, '\0');
+  for (uint32_t gap : gaps) {
+    uint32_t start = s.settings.random_state;
+    uint32_t length = 0;
+    uint32_t end = 0;
+    uint64_t code = 0;
+    bool took = forecast.usable() && forecast.take(start, ahead.data(), length, end, code);
+    uint32_t made_length = element_run::run_all(s, elements.data(),
+                                                elements.data() + elements.size(), kLimit,
+                                                made.data());
+    std::string key = made.substr(0, made_length);
+    if (took) {
+      EXPECT_EQ(ahead.substr(0, length), key);
+      EXPECT_EQ(end, s.settings.random_state);
+      EXPECT_EQ(code, KeyStore::form_code(key));
+    }
+    taken.push_back(took);
+    store.add(key);
+    if (forecast.usable()) forecast.made(s, store, start, s.settings.random_state, took);
+    random_skip(s.settings, gap);
+  }
+  return taken;
+}
+
+TEST(KeyForecastTest, TakesTheKeysOfTheStatesItMadeThemFrom) {
+  // The first key ends where the gap is learned from, the second shows it: from the third
+  // on, every key comes made ahead.
+  std::vector<bool> taken = keys_taken(std::vector<uint32_t>(12, 3), key_elements());
+  EXPECT_EQ(taken, std::vector<bool>({false, false, true, true, true, true, true, true, true,
+                                      true, true, true}));
+}
+
+TEST(KeyForecastTest, DropsWhatItMadeWhenTheGapChanges) {
+  // The gap of 1 becomes 2 after the sixth key: the seventh and eighth are made where they
+  // are, and the forecast waits a record before it learns again.
+  std::vector<uint32_t> gaps = {1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2};
+  std::vector<bool> taken = keys_taken(gaps, key_elements());
+  EXPECT_EQ(taken, std::vector<bool>({false, false, true, true, true, true, false, false, true,
+                                      true, true, true}));
+}
+
+TEST(KeyForecastTest, NeverMakesAheadAKeyOfElementsWithState) {
+  std::vector<ElementOp> elements = key_elements();
+  elements[1].tag = ElementTag::kCount;  // a counter steps as its values are made
+  KeyForecast forecast;
+  forecast.prepare(elements.data(), elements.data() + elements.size(), kLimit, true);
+  EXPECT_FALSE(forecast.usable());
+}
+
+}  // namespace
+}  // namespace synthor::testing
