@@ -42,21 +42,6 @@ bool KeyForecast::take(uint32_t start, char* out, uint32_t& length, uint32_t& en
   return true;
 }
 
-bool KeyForecast::learn_gap(uint32_t from, uint32_t to) {
-  uint32_t multiply = 1;
-  uint32_t add = 0;
-  for (uint32_t gap = 0; gap <= kMaxGap; ++gap) {
-    if (from * multiply + add == to) {
-      gap_multiply_ = multiply;
-      gap_add_ = add;
-      return true;
-    }
-    multiply *= kRandomMultiplier;
-    add = add * kRandomMultiplier + kRandomIncrement;
-  }
-  return false;
-}
-
 void KeyForecast::make_ahead(Synthor& s, const KeyStore& store, uint32_t start) {
   uint32_t slot = (head_ + count_) % kDepth;
   char* out = texts_.data() + slot * room_;
@@ -94,38 +79,19 @@ void KeyForecast::make_ahead(Synthor& s, const KeyStore& store, uint32_t start) 
 
 void KeyForecast::made(Synthor& s, const KeyStore& store, uint32_t start, uint32_t end,
                        bool straight) {
-  bool held = have_gap_ && have_end_ && after_gap(last_end_) == start;
   bool had_end = have_end_;
   uint32_t before = last_end_;
   last_end_ = end;
   have_end_ = true;
   // Keys made ahead follow on from the end of a first attempt that made the key.
   if (!straight) count_ = 0;
-  if (held) {
-    pause_length_ = 1;
-  } else {
-    count_ = 0;
-    if (!had_end) return;
-    if (have_gap_) {
-      // The gap did not hold: wait before it is learned again.
-      have_gap_ = false;
-      pause_ = pause_length_;
-      pause_length_ = std::min(pause_length_ * 2, kMaxPause);
-    }
-    if (pause_ > 0) {
-      --pause_;
-      return;
-    }
-    have_gap_ = learn_gap(before, start);
-    if (!have_gap_) {
-      pause_ = pause_length_;
-      pause_length_ = std::min(pause_length_ * 2, kMaxPause);
-      return;
-    }
-  }
+  if (!had_end) return;
+  DrawGap::Seen seen = gap_.see(before, start);
+  if (seen != DrawGap::Seen::kHeld) count_ = 0;
+  if (seen == DrawGap::Seen::kUnknown) return;
   uint32_t from = count_ == 0 ? end : ahead_[(head_ + count_ - 1) % kDepth].end;
   while (count_ < kDepth) {
-    make_ahead(s, store, after_gap(from));
+    make_ahead(s, store, gap_.after(from));
     from = ahead_[(head_ + count_ - 1) % kDepth].end;
   }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "datatypes/element_plan.h"
+#include "generate/draw_gap.h"
 
 namespace synthor {
 
@@ -36,9 +37,7 @@ class KeyForecast {
   void made(Synthor& s, const KeyStore& store, uint32_t start, uint32_t end, bool straight);
 
  private:
-  static constexpr uint32_t kDepth = 4;     // keys made ahead, a record each
-  static constexpr uint32_t kMaxGap = 64;   // the most draws between keys it looks for
-  static constexpr uint32_t kMaxPause = 1024;
+  static constexpr uint32_t kDepth = 4;  // keys made ahead, a record each
 
   struct Ahead {
     uint32_t start = 0;
@@ -47,9 +46,6 @@ class KeyForecast {
     uint64_t code = 0;
   };
 
-  // Learns the draws from `from` to `to`; false when they are more than kMaxGap.
-  bool learn_gap(uint32_t from, uint32_t to);
-  uint32_t after_gap(uint32_t state) const { return state * gap_multiply_ + gap_add_; }
   // Makes the key of an attempt starting at `start` into the slot after the last.
   void make_ahead(Synthor& s, const KeyStore& store, uint32_t start);
 
@@ -60,15 +56,9 @@ class KeyForecast {
   uint32_t limit_ = 0;
   size_t room_ = 0;  // characters a slot holds: the key and one element more
 
-  bool have_gap_ = false;
-  uint32_t gap_multiply_ = 1;  // the gap's draws as one step x -> multiply x + add
-  uint32_t gap_add_ = 0;
+  DrawGap gap_;  // from the end of one record's key to the start of the next one's
   bool have_end_ = false;
   uint32_t last_end_ = 0;  // where the last record's key ended
-  // Records to wait before looking for the gap again, after a gap that did not hold; the
-  // wait doubles while it keeps failing, so a definition whose draws vary costs next to nothing.
-  uint32_t pause_ = 0;
-  uint32_t pause_length_ = 1;
 
   Ahead ahead_[kDepth];
   uint32_t head_ = 0;
