@@ -120,13 +120,21 @@ std::string picks(uint32_t records) {
   return d.str();
 }
 
-// Unique random keys and one small field.
-std::string random_keys(uint32_t records) {
+// Unique random keys of 3 to 12 letters and digits, and one small field. Its 46,656 keys of 3
+// characters run out early, so the share of attempts that make a key already made grows
+// with the count: 2.4% at 200,000 keys, 11.8% at 4,000,000.
+constexpr const char* kTextKeys = "12, TEXT;12;ALPHANUM;U";
+// Keys of 10 digits (two draws, 2^30 keys), which seldom come again at any of the sizes.
+constexpr const char* kDigitKeys = "10, INTEGER;5;0;32767;N;Z+INTEGER;5;0;32767;N;Z";
+
+std::string random_keys(uint32_t records, const char* key = kTextKeys) {
   std::ostringstream d;
   d << "SYNTHOR VERSION 1.01\n"
        "@RANDOMSEED, 99\n"
        "@DATABASE, ITEM, item.dat, FIXEDLENGTH, REPLACE\n"
-       "@FIELD KEY, ITEM_NO, 12, TEXT;12;ALPHANUM;U\n"
+       "@FIELD KEY, ITEM_NO, "
+    << key
+    << "\n"
        "@FIELD DATA, FLAG, 100, 1, \"Y\"\n"
        "@GENERATE, ITEM, "
     << records << "\n";
@@ -413,12 +421,12 @@ void shard_tables(const fs::path& base, int times) {
 
 // The time and memory of random keys at five sizes. The memory of a key is the peak beyond
 // that of a run of one key.
-void random_key_table(const fs::path& base) {
-  Measured one_key = best_runs(base / "keys", text_definition(random_keys(1)), 1);
+void random_key_table(const fs::path& base, const char* key, const char* title) {
+  Measured one_key = best_runs(base / "keys", text_definition(random_keys(1, key)), 1);
   for (uint32_t records : {250000u, 500000u, 1000000u, 2000000u, 4000000u}) {
-    Measured keys = best_runs(base / "keys", text_definition(random_keys(records)), 5);
+    Measured keys = best_runs(base / "keys", text_definition(random_keys(records, key)), 5);
     char name[48];
-    std::snprintf(name, sizeof name, "random keys, %u", records);
+    std::snprintf(name, sizeof name, "%s, %u", title, records);
     print(name, keys);
     for (const Result* r : {&keys.now, &keys.before}) {
       if (r->records == 0) continue;
@@ -437,11 +445,12 @@ int main(int argc, char** argv) {
     shard_tables(fs::temp_directory_path() / "synthor-runs", 3);
     return 0;
   }
-  // "--keys" only measures random keys: the picks and the five sizes.
+  // "--keys" only measures random keys: the picks, and both kinds of keys at five sizes.
   if (argc == 2 && std::string(argv[1]) == "--keys") {
     fs::path base = fs::temp_directory_path() / "synthor-runs";
     print("2 M keys, 2 M records with 2 picks", best_runs(base / "picks", text_definition(picks(2000000))));
-    random_key_table(base);
+    random_key_table(base, kTextKeys, "random keys");
+    random_key_table(base, kDigitKeys, "10-digit keys");
     fs::remove_all(base);
     return 0;
   }
@@ -501,7 +510,8 @@ int main(int argc, char** argv) {
                 before / loop);
   }
 
-  random_key_table(base);
+  random_key_table(base, kTextKeys, "random keys");
+  random_key_table(base, kDigitKeys, "10-digit keys");
   shard_tables(base, 3);
   fs::remove_all(base);
   return 0;
