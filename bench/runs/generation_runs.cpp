@@ -439,6 +439,15 @@ void random_key_table(const fs::path& base, const char* key, const char* title) 
   }
 }
 
+// The rounds of the shop in COMMA and the yardsticks, the figures the others are set against.
+constexpr int kShopRounds = 5;
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  size_t n = values.size();
+  return n == 0 ? 0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 int main(int argc, char** argv) {
   // "--shards" only measures the scaling of SYNTHOR_SHARDS.
   if (argc == 2 && std::string(argv[1]) == "--shards") {
@@ -463,24 +472,33 @@ int main(int argc, char** argv) {
     return 0;
   }
   fs::path base = fs::temp_directory_path() / "synthor-runs";
-  std::printf("Whole runs of %s (each figure the fastest of 3 runs)\n", binary());
+  std::printf("Whole runs of %s (each figure the fastest of 3 runs; the shop in COMMA and the "
+              "two yardsticks the fastest of %d)\n", binary(), kShopRounds);
   if (before_binary() != nullptr) std::printf("beside %s, run for run\n", before_binary());
   auto shop = [](uint32_t customers, const char* type) {
     return [customers, type](const fs::path& folder) { return write_shop(folder, customers, type); };
   };
   // The shop in COMMA, each of its runs followed by the two yardsticks, so that the three are
-  // measured over the same stretch of the machine's time; the fastest of each counts.
+  // measured over the same stretch of the machine's time; the fastest of each counts, and
+  // the shares of each round are kept to give their median too.
   Measured shop_comma;
   double limit = 0;
   double loop = 0;
-  for (int i = 0; i < 3; ++i) {
+  std::vector<double> of_limit;
+  std::vector<double> of_loop;
+  for (int i = 0; i < kShopRounds; ++i) {
     Measured one = best_runs(base / "shop", shop(kShopCustomers, "COMMA"), 1);
     if (i == 0 || one.now.seconds < shop_comma.now.seconds) shop_comma.now = one.now;
     if (i == 0 || (one.before.records != 0 && one.before.seconds < shop_comma.before.seconds)) {
       shop_comma.before = one.before;
     }
-    limit = std::max(limit, limit_mb_per_second(base, one.now.bytes));
-    loop = std::max(loop, to_chars_loop_mb_per_second(base, one.now.records));
+    double round_limit = limit_mb_per_second(base, one.now.bytes);
+    double round_loop = to_chars_loop_mb_per_second(base, one.now.records);
+    double round_rate = mb_per_second(one.now.bytes, one.now.seconds);
+    of_limit.push_back(round_rate / round_limit);
+    of_loop.push_back(round_rate / round_loop);
+    limit = std::max(limit, round_limit);
+    loop = std::max(loop, round_loop);
   }
   print("shop, 5 M records, COMMA", shop_comma);
   const Result& comma = shop_comma.now;
@@ -498,12 +516,14 @@ int main(int argc, char** argv) {
   print("2 M keys, 2 M records with 2 picks", best_runs(base / "picks", text_definition(picks(2000000))));
 
   double rate = mb_per_second(comma.bytes, comma.seconds);
-  std::printf("limit: ready 100-byte lines, 1 MiB stdio buffer: %.1f MB/s (fastest of 3)\n",
-              limit);
-  std::printf("std::to_chars loop: six numbers a record, 80-byte lines: %.1f MB/s (fastest of 3)\n",
-              loop);
+  std::printf("limit: ready 100-byte lines, 1 MiB stdio buffer: %.1f MB/s (fastest of %d)\n",
+              limit, kShopRounds);
+  std::printf("std::to_chars loop: six numbers a record, 80-byte lines: %.1f MB/s (fastest of %d)\n",
+              loop, kShopRounds);
   std::printf("shop, COMMA: %.2f of the limit, %.2f of the std::to_chars loop\n", rate / limit,
               rate / loop);
+  std::printf("  round by round, the median: %.2f of the limit, %.2f of the loop\n",
+              median(of_limit), median(of_loop));
   if (shop_comma.before.records != 0) {
     double before = mb_per_second(shop_comma.before.bytes, shop_comma.before.seconds);
     std::printf("  before: %.2f of the limit, %.2f of the std::to_chars loop\n", before / limit,
