@@ -20,9 +20,14 @@ class KeyStore;
 
 class KeyForecast {
  public:
+  KeyForecast() = default;
+  // It points into its plan's elements.
+  KeyForecast(const KeyForecast&) = delete;
+  KeyForecast& operator=(const KeyForecast&) = delete;
+
   // Readies the forecast for a key of elements [first, last), at most `limit` characters, of a
-  // store that tests its keys as written when `as_written`; a key of other elements, or of a
-  // store without an index, is never made ahead.
+  // store that tests its keys as written when `as_written`; a key of other elements is never
+  // made ahead.
   void prepare(const ElementOp* first, const ElementOp* last, uint32_t limit, bool as_written);
   bool usable() const { return usable_; }
 

@@ -7,6 +7,7 @@
 
 #include "core/context.h"
 #include "datatypes/element_run.h"
+#include "generate/draw_gap.h"
 #include "generate/key_store.h"
 #include "host/test_host.h"
 #include "language/run_settings.h"
@@ -88,11 +89,76 @@ TEST(KeyForecastTest, DropsWhatItMadeWhenTheGapChanges) {
 }
 
 TEST(KeyForecastTest, NeverMakesAheadAKeyOfElementsWithState) {
+  // A choice, a table and the counters step as their values are made: a key with one of them
+  // is not a function of the generator alone, wherever the element stands.
+  for (ElementTag tag : {ElementTag::kChoice, ElementTag::kTable, ElementTag::kCount,
+                         ElementTag::kCountSet}) {
+    for (size_t at : {0u, 1u}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(tag)) + " at " + std::to_string(at));
+      std::vector<ElementOp> elements = key_elements();
+      elements[at].tag = tag;
+      KeyForecast forecast;
+      forecast.prepare(elements.data(), elements.data() + elements.size(), kLimit, true);
+      EXPECT_FALSE(forecast.usable());
+    }
+  }
   std::vector<ElementOp> elements = key_elements();
-  elements[1].tag = ElementTag::kCount;  // a counter steps as its values are made
+  elements[1].tag = ElementTag::kInteger;
   KeyForecast forecast;
   forecast.prepare(elements.data(), elements.data() + elements.size(), kLimit, true);
-  EXPECT_FALSE(forecast.usable());
+  EXPECT_TRUE(forecast.usable());
+}
+
+// The state `draws` draws after `state`.
+uint32_t after_draws(uint32_t state, uint32_t draws) {
+  for (uint32_t i = 0; i < draws; ++i) state = next_random_state(state);
+  return state;
+}
+
+TEST(DrawGapTest, LearnsGapsOfUpTo64Draws) {
+  struct Case {
+    uint32_t draws;
+    DrawGap::Seen first;  // what the first round shows
+  };
+  const Case cases[] = {{0, DrawGap::Seen::kLearned},
+                        {1, DrawGap::Seen::kLearned},
+                        {64, DrawGap::Seen::kLearned},
+                        {65, DrawGap::Seen::kUnknown}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.draws);
+    DrawGap gap;
+    uint32_t from = 777;
+    EXPECT_EQ(gap.see(from, after_draws(from, c.draws)), c.first);
+    if (c.first == DrawGap::Seen::kLearned) {
+      EXPECT_EQ(gap.after(from), after_draws(from, c.draws));
+      uint32_t next = after_draws(from, 1000);
+      EXPECT_EQ(gap.see(next, after_draws(next, c.draws)), DrawGap::Seen::kHeld);
+    }
+  }
+}
+
+TEST(DrawGapTest, WaitsLongerEachTimeTheGapFailsAndNotOnceItHolds) {
+  // Rounds of the gap given; what each round shows.
+  auto rounds = [](const std::vector<uint32_t>& draws) {
+    DrawGap gap;
+    std::vector<DrawGap::Seen> seen;
+    uint32_t state = 1;
+    for (uint32_t d : draws) {
+      seen.push_back(gap.see(state, after_draws(state, d)));
+      state = after_draws(state, d + 5);
+    }
+    return seen;
+  };
+  using enum DrawGap::Seen;
+  // A gap that changes every round fails the round after each time it is learned, and the
+  // rounds without a gap double: one, two, four.
+  EXPECT_EQ(rounds({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}),
+            (std::vector<DrawGap::Seen>{kLearned, kUnknown, kLearned, kUnknown, kUnknown,
+                                        kLearned, kUnknown, kUnknown, kUnknown, kUnknown}));
+  // A gap that holds between its failures keeps the wait at one round.
+  EXPECT_EQ(rounds({1, 1, 2, 2, 2, 3, 3, 3}),
+            (std::vector<DrawGap::Seen>{kLearned, kHeld, kUnknown, kLearned, kHeld, kUnknown,
+                                        kLearned, kHeld}));
 }
 
 }  // namespace

@@ -201,7 +201,9 @@ std::unique_ptr<DatabasePlan> compile_database(Synthor& s, const DB_DEF& db) {
   if (p.output_type == kSqlOutput) p.insert_prefix = insert_prefix(db);
   p.max_record = record_bytes(p);
   p.spill.resize(p.max_record);
-  if (!p.counted_key) {
+  // In a shard of several, most attempts make a key that another shard takes, so what a
+  // record's first attempt makes is seldom its key: nothing is made ahead there.
+  if (!p.counted_key && s.generate.shard.count == 1) {
     p.forecast.prepare(p.elements.data() + p.key_first, p.elements.data() + p.key_last,
                        p.key_limit, p.key_as_written);
   }

@@ -222,9 +222,17 @@ const Definition kDefinitions[] = {
      "@COMMENT\n"
      "never closed\n"},
     // Keys made ahead: a steady gap of draws between keys, keys that come again (tested in
-    // the form each output type writes), and a gap that changes from record to record.
+    // the form each output type writes), a gap that changes from record to record, a pad
+    // text that writes past the key's width, and a key with a choice, which steps as it is made.
     {"random keys made ahead",
      "@RANDOMSEED, 11\n"
+     "@CHOICE, SIZES, S; M; L\n"
+     "@DATABASE, PAD, PAD.DAT, <OUTPUT>, REPLACE\n"
+     "@FIELD KEY, K, 6, TEXT;6;ALPHA;U;\"abcd\"\n"
+     "@FIELD DATA, D, 100, 1, \"x\"\n"
+     "@DATABASE, SIZED, SIZED.DAT, <OUTPUT>, REPLACE\n"
+     "@FIELD KEY, K, 4, CHOICE;1;SIZES;S;2+INTEGER;3;1;999;N;Z\n"
+     "@FIELD DATA, D, 100, 1, \"x\"\n"
      "@DATABASE, R, R.DAT, <OUTPUT>, REPLACE\n"
      "@FIELD KEY, K, 5, \" \"+INTEGER;2;1;30;N+TEXT;1;ALPHA;U\n"
      "@FIELD DATA, D, 100, 1, \"x\"\n"
@@ -232,6 +240,8 @@ const Definition kDefinitions[] = {
      "@DATABASE, V, V.DAT, <OUTPUT>, REPLACE\n"
      "@FIELD KEY, K, 6, TEXT;6;ALPHANUM;U\n"
      "@FIELD DATA, T, 100, 8, TEXT;;NAME;M\n"
+     "@GENERATE, PAD, 40\n"
+     "@GENERATE, SIZED, 40\n"
      "@GENERATE, R, 400\n"
      "@GENERATE, V, 60\n"},
     {"a counted key that no longer fits",
