@@ -51,6 +51,7 @@ struct CasedLetters {
   char free[95];  // the printable characters from the blank on
   char vowels[5];
   char consonants[20];
+  char vowels_by_20[20];  // vowels[i % 5]: a draw mod 20 picks a consonant or a vowel
 };
 
 enum class ChoiceStep : uint8_t { kSequence, kRandom, kLimitedRandom, kCurrent };

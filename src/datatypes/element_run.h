@@ -38,6 +38,7 @@ constexpr CasedLetters cased_letters(char letter_case) {
   for (size_t i = 0; i < 95; ++i) letters.free[i] = cased(static_cast<char>(32 + i), letter_case);
   for (size_t i = 0; i < 5; ++i) letters.vowels[i] = cased(kVowels[i], letter_case);
   for (size_t i = 0; i < 20; ++i) letters.consonants[i] = cased(kConsonants[i], letter_case);
+  for (size_t i = 0; i < 20; ++i) letters.vowels_by_20[i] = letters.vowels[i % 5];
   return letters;
 }
 
@@ -200,26 +201,34 @@ inline uint32_t put_letters(RunSettings& settings, const char* letters, int32_t 
 
 // A pronounceable name of n letters: two draws a letter, never three vowels or three
 // consonants in a row, the first letter in upper case.
+//
+// Where the name stands is one of four states: after one consonant, after two or more, after
+// one vowel, after two or more (where it starts). After one consonant or one vowel the coin
+// decides (1: a vowel); after two consonants the letter is a vowel and after two vowels a
+// consonant, whatever the coin. The second draw mod 20 picks the consonant, and the same
+// remainder mod 5 the vowel. No branch depends on the draws, which no predictor can guess.
+inline constexpr uint8_t kNameSteps[8] = {
+    // state * 2 + coin -> the next state, and 4 when the letter is a vowel
+    1,     4 | 2,  // after one consonant
+    4 | 2, 4 | 2,  // after two or more
+    0,     4 | 3,  // after one vowel
+    0,     0,      // after two or more
+};
+
 inline uint32_t put_name(RunSettings& settings, const ElementOp& op, int32_t n, char* out) {
-  const char* vowel_letters = op.letters->vowels;
+  const char* vowel_letters = op.letters->vowels_by_20;
   const char* consonant_letters = op.letters->consonants;
   DrawRun draw(settings);
-  uint32_t vowels = 2;
-  uint32_t consonants = 0;
-  // Without a branch on the draws (which no predictor can guess): a vowel when the coin
-  // says so and two vowels do not come before it, or when two consonants do.
-  // The choices are masks, so that the compiler keeps them free of branches.
+  uint32_t state = 3;
   for (int32_t i = 0; i < n; ++i) {
     uint32_t coin = draw() & 1;
-    uint32_t r = draw();
-    uint32_t vowel = (coin & static_cast<uint32_t>(vowels < 2)) |
-                     (~coin & 1u & static_cast<uint32_t>(consonants >= 2));
-    uint32_t take_vowel = 0u - vowel;  // all ones for a vowel
-    uint32_t v = static_cast<unsigned char>(vowel_letters[r % kVowels.size()]);
-    uint32_t c = static_cast<unsigned char>(consonant_letters[r % kConsonants.size()]);
+    uint32_t r = draw() % kConsonants.size();
+    uint32_t step = kNameSteps[state * 2 + coin];
+    state = step & 3;
+    uint32_t take_vowel = 0u - (step >> 2);  // all ones for a vowel
+    uint32_t v = static_cast<unsigned char>(vowel_letters[r]);
+    uint32_t c = static_cast<unsigned char>(consonant_letters[r]);
     out[i] = static_cast<char>(c ^ ((v ^ c) & take_vowel));
-    vowels = (vowels + 1) & take_vowel;
-    consonants = (consonants + 1) & ~take_vowel;
   }
   // The first letter in upper case, unless the whole name is in lower case.
   if (op.letter_case != 'L' && n > 0 && out[0] >= 'a' && out[0] <= 'z') {
