@@ -185,6 +185,7 @@ std::unique_ptr<DatabasePlan> compile_database(Synthor& s, const DB_DEF& db) {
         op.width = output_width(field->size);
         for (const FieldOp& data : p.fields) {
           if (data.position == static_cast<uint32_t>(field->position)) {
+            op.most = data.limit;
             // A value of one element is that element's value cut to the field: only its
             // ends can hold white space for the writer to take away.
             op.trim = data.last - data.first == 1
@@ -228,6 +229,7 @@ void start_counted_key(DatabasePlan& p) {
 // A key as it was made: one made of elements free of white space leaves nothing to trim (a
 // counted key is kept filled with blanks, which are).
 void read_made_key(const DatabasePlan& owner, OutputOp& op) {
+  op.most = owner.counted_key ? owner.key_size : owner.key_limit;
   if (owner.counted_key) return;
   op.trim = !free_of_white(owner, owner.key_first, owner.key_last);
   op.plain = plain_values(owner, owner.key_first, owner.key_last);
@@ -240,6 +242,7 @@ void read_key(const DatabasePlan& owner, const DatabasePlan& reader, OutputOp& o
     op.view = &owner.key_digits;
     op.trim = false;
     op.plain = true;
+    op.most = std::min<uint32_t>(owner.key_size, 10);  // the run ends before the digits outgrow it
   } else {
     op.view = &owner.key;
     read_made_key(owner, op);
@@ -278,6 +281,9 @@ void compile_plans(Synthor& s, RecordPlans& plans) {
       if (definition->kind == kPrimaryKeyField) read_key(*p.parent, p, op);
       if (definition->kind == kSecondaryKeyField) read_made_key(*plan_of(definition->ref_db), op);
     }
+    p.output_as_is = std::all_of(p.output.begin(), p.output.end(), [](const OutputOp& op) {
+      return !op.trim && op.most <= op.width;
+    });
     const FIELD_DEF* link = db.pf_field;
     if (link == nullptr) continue;
     int32_t lower = std::min(link->min, link->max);

@@ -72,6 +72,7 @@ struct OutputOp {
   bool trim = true;       // false when no value can hold white space to take away
   bool plain = false;     // every value is plain characters, which CSV and SQL write as they are
   bool pick = false;      // an SF-KEY, which may carry no key
+  uint32_t most = 0;      // the most bytes its view can hold
 };
 
 struct DatabaseRun;
@@ -125,6 +126,8 @@ struct DatabasePlan {
   DrawModulo group_span{1, 0};
   std::vector<DatabasePlan*> children;  // the plans of the child databases, in child order
   uint32_t max_record = 0;              // the most bytes a record can take in its file
+  bool output_as_is = false;  // every field is written as its view holds it: none is trimmed
+                              // or longer than its width
   std::vector<char> spill;  // a record that does not fit the rest of the file's block
 
   // The scratch area: the key, then each value, each with room for its largest value and one

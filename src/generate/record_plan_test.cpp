@@ -244,6 +244,19 @@ const Definition kDefinitions[] = {
      "@GENERATE, SIZED, 40\n"
      "@GENERATE, R, 400\n"
      "@GENERATE, V, 60\n"},
+    // Databases whose fields nothing trims, written as their values are: one with values of
+    // up to 510 bytes, beyond the moves of 32 bytes that copy the usual field.
+    {"fields written as they are",
+     "@RANDOMSEED, 13\n"
+     "@DATABASE, LONG, LONG.DAT, <OUTPUT>, REPLACE\n"
+     "@FIELD KEY, K, 3, KEYCOUNT\n"
+     "@FIELD DATA, L, 100, 512, TEXT;255;ALPHA;U+TEXT;255;ALPHA;L\n"
+     "@DATABASE, PLAIN, PLAIN.DAT, <OUTPUT>, REPLACE\n"
+     "@FIELD KEY, K, 3, KEYCOUNT\n"
+     "@FIELD DATA, N, 100, 4, INTEGER;;1;9999;N\n"
+     "@FIELD DATA, W, 100, 6, TEXT;;ALPHA;U\n"
+     "@GENERATE, LONG, 12\n"
+     "@GENERATE, PLAIN, 12\n"},
     {"a counted key that no longer fits",
      "@DATABASE, R, R.DAT, <OUTPUT>, REPLACE\n"
      "@FIELD KEY, K, 1, KEYCOUNT\n"

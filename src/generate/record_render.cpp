@@ -108,13 +108,25 @@ inline char* put_value(char* at, std::string_view value, uint8_t classes, uint8_
 
 [[gnu::noinline]] char* render_comma(const DatabasePlan& p, char* at) {
   char* start = at;
-  for (const OutputOp& op : p.output) {
-    std::string_view value = field_text(op);
-    *at++ = '"';
-    copy_field(at, value.data(), value.size());
-    at += value.size();
-    std::memcpy(at, "\",", 2);
-    at += 2;
+  if (p.output_as_is) {
+    // Nothing to cut or trim: each view as it is.
+    for (const OutputOp& op : p.output) {
+      const View& view = *op.view;
+      *at++ = '"';
+      copy_field(at, view.data, view.length);
+      at += view.length;
+      std::memcpy(at, "\",", 2);
+      at += 2;
+    }
+  } else {
+    for (const OutputOp& op : p.output) {
+      std::string_view value = field_text(op);
+      *at++ = '"';
+      copy_field(at, value.data(), value.size());
+      at += value.size();
+      std::memcpy(at, "\",", 2);
+      at += 2;
+    }
   }
   if (at != start) --at;  // no comma after the last field
   *at++ = '\n';
