@@ -59,8 +59,9 @@ class DrawGap {
         add_ = add;
         return true;
       }
+      // One step more: x -> multiply x + add, then the generator's step.
       multiply *= kRandomMultiplier;
-      add = add * kRandomMultiplier + kRandomIncrement;
+      add = next_random_state(add);
     }
     return false;
   }

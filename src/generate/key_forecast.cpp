@@ -77,17 +77,19 @@ void KeyForecast::make_ahead(Synthor& s, const KeyStore& store, uint32_t start) 
   ++count_;
 }
 
-void KeyForecast::made(Synthor& s, const KeyStore& store, uint32_t start, uint32_t end,
-                       bool straight) {
+void KeyForecast::made(Synthor& s, const KeyStore& store, uint32_t start, uint32_t end) {
   bool had_end = have_end_;
   uint32_t before = last_end_;
   last_end_ = end;
   have_end_ = true;
-  // Keys made ahead follow on from the end of a first attempt that made the key.
-  if (!straight) count_ = 0;
   if (!had_end) return;
   DrawGap::Seen seen = gap_.see(before, start);
-  if (seen != DrawGap::Seen::kHeld) count_ = 0;
+  // The keys made ahead follow on from where this record's key ended, or are dropped: after a
+  // key that took more than one attempt, or a gap learned afresh.
+  if (seen != DrawGap::Seen::kHeld ||
+      (count_ > 0 && ahead_[head_].start != gap_.after(end))) {
+    count_ = 0;
+  }
   if (seen == DrawGap::Seen::kUnknown) return;
   uint32_t from = count_ == 0 ? end : ahead_[(head_ + count_ - 1) % kDepth].end;
   while (count_ < kDepth) {

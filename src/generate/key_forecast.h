@@ -36,10 +36,9 @@ class KeyForecast {
   // from that state; the keys made ahead are then dropped.
   bool take(uint32_t start, char* out, uint32_t& length, uint32_t& end, uint64_t& code);
 
-  // A record's key is made: its first attempt started at `start`, its last ended at `end`,
-  // and `straight` says whether the key came from take() at the first attempt. Learns the
-  // draws between keys and makes the next keys ahead.
-  void made(Synthor& s, const KeyStore& store, uint32_t start, uint32_t end, bool straight);
+  // A record's key is made: its first attempt started at `start`, and its last ended at
+  // `end`. Learns the draws between keys and makes the next keys ahead.
+  void made(Synthor& s, const KeyStore& store, uint32_t start, uint32_t end);
 
  private:
   static constexpr uint32_t kDepth = 4;  // keys made ahead, a record each

@@ -65,7 +65,7 @@ std::vector<bool> keys_taken(const std::vector<uint32_t>& gaps, std::vector<Elem
     }
     taken.push_back(took);
     store.add(key);
-    if (forecast.usable()) forecast.made(s, store, start, s.settings.random_state, took);
+    if (forecast.usable()) forecast.made(s, store, start, s.settings.random_state);
     random_skip(s.settings, gap);
   }
   return taken;

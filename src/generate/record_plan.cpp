@@ -388,19 +388,17 @@ class PlanRunner {
     ElementOp* elements = p.elements.data();
     KeyForecast& forecast = p.forecast;
     uint32_t start = random().random_state;
-    bool straight = false;
     for (int attempts = 1;;) {
       if (attempts > kMaxKeyAttempts) key_attempts_exhausted(s_);
       uint32_t end = 0;
       uint64_t ahead_code = 0;
-      if (attempts == 1 && forecast.usable() &&
-          forecast.take(start, p.scratch.data(), p.key.length, end, ahead_code)) {
+      bool ahead = attempts == 1 && forecast.usable() &&
+                   forecast.take(start, p.scratch.data(), p.key.length, end, ahead_code);
+      if (ahead) {
         // The key made ahead from this state: the attempt's draws and values, at once.
         for (uint32_t i = p.key_first; i < p.key_last; ++i) ++elements[i].uses;
         random().random_state = end;
-        straight = true;
       } else {
-        straight = false;
         p.key.length = element_run::run_all(s_, elements + p.key_first, elements + p.key_last,
                                             p.key_limit, p.scratch.data());
       }
@@ -409,14 +407,14 @@ class PlanRunner {
       std::string_view key = p.key.text();
       if (!shard_takes_key(s_.generate.shard, key)) continue;
       std::string_view form = p.key_as_written ? key : store.written(key);
-      uint64_t code = straight ? ahead_code : store.form_code(form);
+      uint64_t code = ahead ? ahead_code : store.form_code(form);
       record_progress_step(s_);  // the spinner's step of the uniqueness test (key_exists)
       if (!store.contains_form(form, code)) {
         p.key_code = code;
         break;
       }
     }
-    if (forecast.usable()) forecast.made(s_, store, start, random().random_state, straight);
+    if (forecast.usable()) forecast.made(s_, store, start, random().random_state);
     p.key_digits.length = p.key.length;
   }
 

@@ -106,28 +106,24 @@ inline char* put_value(char* at, std::string_view value, uint8_t classes, uint8_
   return op.trim ? trim_view(text) : text;
 }
 
+// The COMMA fields: each view as it is where nothing can be cut or trimmed (`kAsIs`), else
+// each field's text.
+template <bool kAsIs>
+inline char* comma_fields(const DatabasePlan& p, char* at) {
+  for (const OutputOp& op : p.output) {
+    std::string_view value = kAsIs ? op.view->text() : field_text(op);
+    *at++ = '"';
+    copy_field(at, value.data(), value.size());
+    at += value.size();
+    std::memcpy(at, "\",", 2);
+    at += 2;
+  }
+  return at;
+}
+
 [[gnu::noinline]] char* render_comma(const DatabasePlan& p, char* at) {
   char* start = at;
-  if (p.output_as_is) {
-    // Nothing to cut or trim: each view as it is.
-    for (const OutputOp& op : p.output) {
-      const View& view = *op.view;
-      *at++ = '"';
-      copy_field(at, view.data, view.length);
-      at += view.length;
-      std::memcpy(at, "\",", 2);
-      at += 2;
-    }
-  } else {
-    for (const OutputOp& op : p.output) {
-      std::string_view value = field_text(op);
-      *at++ = '"';
-      copy_field(at, value.data(), value.size());
-      at += value.size();
-      std::memcpy(at, "\",", 2);
-      at += 2;
-    }
-  }
+  at = p.output_as_is ? comma_fields<true>(p, at) : comma_fields<false>(p, at);
   if (at != start) --at;  // no comma after the last field
   *at++ = '\n';
   return at;
