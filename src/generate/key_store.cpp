@@ -17,7 +17,14 @@ namespace {
 
 constexpr size_t kSlots = 12;       // slots a bucket
 constexpr size_t kFirstBuckets = 2;
-constexpr uint8_t kNoSlot = 0x7F;   // the tag of the four bytes after a bucket's slots
+constexpr uint32_t kSlotBits = (1u << kSlots) - 1;  // the slots among a bucket's 16 tags
+
+// A full slot's tag: the top byte of the key's code, which the bucket's number does not use,
+// and never 0, the tag of a free slot.
+uint8_t tag_of(uint64_t code) {
+  auto tag = static_cast<uint8_t>(code >> 56);
+  return static_cast<uint8_t>(tag + (tag == 0));
+}
 
 // The slots of a bucket that hold `tag` (for tag 0: the free ones), bit i for slot i.
 struct Slots {
@@ -36,7 +43,7 @@ struct Slots {
 Slots holding(const uint8_t* tags, uint8_t tag) {
   __m128i all = _mm_load_si128(reinterpret_cast<const __m128i*>(tags));
   __m128i same = _mm_cmpeq_epi8(all, _mm_set1_epi8(static_cast<char>(tag)));
-  return {static_cast<uint32_t>(_mm_movemask_epi8(same))};
+  return {static_cast<uint32_t>(_mm_movemask_epi8(same)) & kSlotBits};
 }
 #else
 Slots holding(const uint8_t* tags, uint8_t tag) {
@@ -65,8 +72,22 @@ uint32_t load4(const char* at) {
 
 }  // namespace
 
-KeyStore::KeyStore(bool indexed, KeyForm form) : indexed_(indexed), form_(form), width_(0) {
+KeyStore::KeyStore(bool indexed, KeyForm form, uint32_t most)
+    : indexed_(indexed), form_(form), width_(0) {
+  if (most > 0 && most <= kShortKey) {
+    slot_ = most + 1;
+    width_ = -1;
+    set_keys_a_block(slot_);
+  }
   if (indexed_) build_index(kFirstBuckets);
+}
+
+void KeyStore::set_keys_a_block(size_t size) {
+  per_block_shift_ = 0;
+  while (per_block_shift_ < kOffsetBits && (size_t{2} << per_block_shift_) * size <= kBlockSize) {
+    ++per_block_shift_;
+  }
+  per_block_mask_ = (1u << per_block_shift_) - 1;
 }
 
 void KeyStore::expect(uint64_t keys) {
@@ -126,41 +147,41 @@ char* KeyStore::text_room(size_t length) {
 void KeyStore::give_places() {
   // Room for the keys expected, so that the places are not copied as they grow.
   places_.reserve(std::max<size_t>(static_cast<size_t>(count_) + 1, expected_));
-  const auto width = static_cast<uint64_t>(width_);
   for (uint32_t entry = 0; entry < count_; ++entry) {
+    std::string_view text = key(entry);
     uint64_t block = entry >> per_block_shift_;
-    uint64_t offset = (entry & per_block_mask_) * width;
-    places_.push_back((block << kBlockShift) | (offset << kLengthBits) | width);
+    auto offset = static_cast<uint64_t>(text.data() - blocks_[block].get());
+    places_.push_back((block << kBlockShift) | (offset << kLengthBits) | text.size());
   }
+  slot_ = 0;
   width_ = -1;
 }
 
 uint32_t KeyStore::add(std::string_view key_text, uint64_t key_code) {
   uint32_t entry = count_;
-  if (entry == 0) {
+  if (entry == 0 && slot_ == 0) {
     // The first key sets the width, and how many keys of it fill a block.
     width_ = static_cast<int32_t>(key_text.size());
-    per_block_shift_ = 0;
-    while (per_block_shift_ < kOffsetBits &&
-           (size_t{2} << per_block_shift_) * key_text.size() <= kBlockSize) {
-      ++per_block_shift_;
-    }
-    per_block_mask_ = (1u << per_block_shift_) - 1;
+    set_keys_a_block(key_text.size());
   }
   if (indexed_ && (static_cast<size_t>(entry) + 1) * 8 > (bucket_mask_ + 1) * kSlots * 7) {
     // At most seven slots in eight in use keeps probe runs short.
     build_index((bucket_mask_ + 1) * 2);
   }
+  // A key longer than its slot, or one of another width, goes by its place.
+  if (slot_ != 0 && key_text.size() >= slot_) give_places();
   if (width_ >= 0 && key_text.size() != static_cast<size_t>(width_)) give_places();
-  if (width_ >= 0) {
+  if (slot_ != 0 || width_ >= 0) {
+    size_t size = slot_ != 0 ? slot_ : key_text.size();
     if ((entry & per_block_mask_) == 0) {
-      size_t size = (size_t{1} << per_block_shift_) * key_text.size();
-      new_block(size);
+      new_block(size << per_block_shift_);
       block_used_ = 0;
-      block_capacity_ = size;
+      block_capacity_ = size << per_block_shift_;
     }
-    copy_bytes(blocks_.back().get() + block_used_, key_text.data(), key_text.size());
-    block_used_ += key_text.size();
+    char* at = blocks_.back().get() + block_used_;
+    if (slot_ != 0) *at++ = static_cast<char>(key_text.size());
+    copy_bytes(at, key_text.data(), key_text.size());
+    block_used_ += size;
   } else {
     char* room = text_room(key_text.size());
     copy_bytes(room, key_text.data(), key_text.size());
@@ -181,7 +202,7 @@ void KeyStore::build_index(size_t buckets) {
   prefer_huge_pages(buckets_.get(), buckets * sizeof(Bucket));
   for (size_t i = 0; i < buckets; ++i) {
     std::memset(buckets_[i].tags, 0, kSlots);
-    std::memset(buckets_[i].tags + kSlots, kNoSlot, sizeof buckets_[i].tags - kSlots);
+    std::memset(buckets_[i].tags + kSlots, 0, sizeof buckets_[i].tags - kSlots);
   }
   bucket_mask_ = buckets - 1;
   for (uint32_t entry = 0; entry < count_; ++entry) {
@@ -196,7 +217,7 @@ void KeyStore::insert_index(uint32_t entry, uint64_t code) {
     Slots open = holding(bucket.tags, 0);
     if (open.any()) {
       size_t slot = open.take();
-      bucket.tags[slot] = static_cast<uint8_t>(0x80 | (code & 0x7F));
+      bucket.tags[slot] = tag_of(code);
       bucket.entries[slot] = entry;
       return;
     }
@@ -211,7 +232,7 @@ bool KeyStore::contains_form(std::string_view form, uint64_t code) const {
     }
     return false;
   }
-  auto tag = static_cast<uint8_t>(0x80 | (code & 0x7F));
+  uint8_t tag = tag_of(code);
   size_t at = (code >> 7) & bucket_mask_;
   for (size_t step = 1;; ++step) {
     const Bucket& bucket = buckets_[at];

@@ -1,12 +1,14 @@
 #pragma once
 // The keys made for one KEY field, in the order they were made. The texts live in blocks of
 // 1 MiB that never move, so a key's view stays valid for the whole run; while every key has
-// the same length (the usual case) a key is found from its number alone, otherwise through a
-// word of place and length a key. An open-addressing index of tag bytes and entry numbers,
+// the same length (the usual case) a key is found from its number alone, and so are short keys
+// of any length, each in a slot of a length byte and room for the longest; longer keys whose
+// lengths differ are found through a word of place and length a key. An open-addressing index of tag bytes and entry numbers,
 // twelve slots to a cache line, makes the uniqueness test of random keys a hash look-up that
 // reads one line, and a key text only when a tag agrees; the buckets ask for huge pages, so a
-// large index costs no walk of the page tables. Memory: the key texts, 8 bytes a key when the
-// lengths differ, and 6 to 12 bytes of index a key when it is indexed.
+// large index costs no walk of the page tables. Memory: the key texts (short keys: the slot),
+// 8 bytes a key when longer keys' lengths differ, and 6 to 12 bytes of index a key when it is
+// indexed.
 //
 // The keys are kept as they were made, since that is what a foreign key carries into the
 // files of other databases; uniqueness is a matter of the key as its own database's file
@@ -31,7 +33,10 @@ enum class KeyForm : uint8_t {
 class KeyStore {
  public:
   // An indexed store answers contains() by its index; a store of counted keys needs none.
-  explicit KeyStore(bool indexed = true, KeyForm form = KeyForm::kExact);
+  // `most`, when known, is the longest key that will come: keys of at most kShortKey
+  // characters then go in slots of a length byte and `most` characters.
+  explicit KeyStore(bool indexed = true, KeyForm form = KeyForm::kExact, uint32_t most = 0);
+  static constexpr uint32_t kShortKey = 15;
 
   // Appends a copy of the key and returns its entry number (from 0).
   uint32_t add(std::string_view key) { return add(key, indexed_ ? code(key) : 0); }
@@ -53,6 +58,11 @@ class KeyStore {
   }
   // The text of an entry, valid as long as the store.
   std::string_view key(uint32_t entry) const {
+    if (slot_ != 0) {
+      const char* at = blocks_[entry >> per_block_shift_].get() +
+                       static_cast<size_t>(entry & per_block_mask_) * slot_;
+      return {at + 1, static_cast<unsigned char>(at[0])};
+    }
     if (width_ >= 0) {
       return {blocks_[entry >> per_block_shift_].get() +
                   static_cast<size_t>(entry & per_block_mask_) * static_cast<size_t>(width_),
@@ -105,7 +115,12 @@ class KeyStore {
   bool indexed_;
   KeyForm form_;
   uint32_t count_ = 0;
-  // The texts: at one width, 2^per_block_shift_ keys a block; otherwise packed with places_.
+  // Sets how many keys of `size` characters a block holds.
+  void set_keys_a_block(size_t size);
+
+  // The texts: in slots or at one width, 2^per_block_shift_ keys a block; otherwise packed
+  // with places_.
+  size_t slot_ = 0;     // the slot of a short key, or 0 when keys have no slot
   int32_t width_ = -1;  // the length of every key while they agree; -1 once they differ
   int per_block_shift_ = 0;
   uint32_t per_block_mask_ = 0;
@@ -115,10 +130,10 @@ class KeyStore {
   std::vector<uint64_t> places_;
   size_t expected_ = 0;  // the keys that expect() said would come
   // The index: buckets of one cache line, each with twelve slots: a tag a slot (0 for a free
-  // slot, else 0x80 and seven bits of the hash) and the entry of each full slot, so a probe
+  // slot, else a byte of the hash that is never 0) and the entry of each full slot, so a probe
   // and the insert after it read one line. Buckets are probed in a triangular sequence.
   struct alignas(64) Bucket {
-    uint8_t tags[16];  // the last four never match and are never free
+    uint8_t tags[16];  // the last four are not slots: a probe leaves them out
     uint32_t entries[12];
   };
   std::unique_ptr<Bucket[]> buckets_;

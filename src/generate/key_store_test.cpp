@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -114,6 +115,39 @@ TEST(KeyStoreTest, KeysKeepTheirTextsAcrossBlocksAndWidths) {
   EXPECT_EQ(early, "000000065536");
   for (const std::string& key : made) ASSERT_TRUE(store.contains(key)) << key;
   EXPECT_FALSE(store.contains("000000070000"));
+}
+
+// Keys of at most 12 characters go in slots of 13 bytes whatever their lengths (65,536 slots a
+// block); a key longer than that after all gives every key its place. Views taken early stay
+// valid through both.
+TEST(KeyStoreTest, ShortKeysOfEveryLengthKeepTheirTexts) {
+  KeyStore store(true, KeyForm::kExact, 12);
+  std::vector<std::string> made;
+  auto add = [&](std::string key) {
+    ASSERT_FALSE(store.contains(key)) << key;
+    ASSERT_EQ(store.add(key), made.size());
+    made.push_back(std::move(key));
+  };
+  add("");
+  for (int i = 0; i < 150000; ++i) {
+    std::string digits = std::to_string(i);
+    add(std::string(12 - std::min<size_t>(12, digits.size() + i % 7), 'k') + digits);
+  }
+  std::string_view early = store.key(65536);
+  std::string early_text(early);
+  for (uint32_t entry = 0; entry < store.size(); ++entry) {
+    ASSERT_EQ(store.key(entry), made[entry]) << entry;
+  }
+  add("thirteen-long");
+  add("x");
+  EXPECT_EQ(early.data(), store.key(65536).data());
+  EXPECT_EQ(store.key(65536), early_text);
+  for (uint32_t entry = 0; entry < store.size(); ++entry) {
+    ASSERT_EQ(store.key(entry), made[entry]) << entry;
+  }
+  for (const std::string& key : made) ASSERT_TRUE(store.contains(key)) << key;
+  EXPECT_FALSE(store.contains("kkkkkkk"));
+  EXPECT_FALSE(store.contains("thirteen-lon"));
 }
 
 // An index made at once for the keys to come answers as one that grew.

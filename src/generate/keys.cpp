@@ -58,10 +58,14 @@ void random_key(Synthor& s, const FIELD_DEF& key, const KeyStore& keys, std::str
 }
 
 // The store of a database's keys: random keys are indexed to keep them unique as the
-// database's own output type writes them.
+// database's own output type writes them, and are at most the key field's size, whatever
+// length each comes out at. Counted keys all have that size.
 std::unique_ptr<KeyStore> key_store_of(const DB_DEF& db) {
-  bool indexed = !db.key_field->counted;
-  return std::make_unique<KeyStore>(indexed, output_types()[static_cast<size_t>(db.output_type)].key_form);
+  const FIELD_DEF& key = *db.key_field;
+  bool indexed = !key.counted;
+  uint32_t most = indexed && key.size > 0 ? static_cast<uint32_t>(key.size) : 0;
+  return std::make_unique<KeyStore>(
+      indexed, output_types()[static_cast<size_t>(db.output_type)].key_form, most);
 }
 
 }  // namespace
