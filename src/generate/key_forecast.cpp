@@ -22,11 +22,14 @@ void KeyForecast::prepare(const ElementOp* first, const ElementOp* last, uint32_
   limit_ = limit;
   as_written_ = as_written;
   room_ = static_cast<size_t>(limit) + kMaxElementWrite;
-  if (usable_) texts_.assign(kDepth * room_, 0);
+  if (usable_) {
+    texts_.assign(kDepth * room_, 0);
+    tallies_.assign(static_cast<size_t>(limit) + 1, Tally{});
+  }
 }
 
 bool KeyForecast::take(uint32_t start, char* out, uint32_t& length, uint32_t& end,
-                       uint64_t& code) {
+                       uint64_t& code, bool& refused) {
   if (count_ == 0) return false;
   const Ahead& next = ahead_[head_];
   if (next.start != start) {
@@ -34,9 +37,16 @@ bool KeyForecast::take(uint32_t start, char* out, uint32_t& length, uint32_t& en
     return false;
   }
   copy_bytes(out, texts_.data() + head_ * room_, next.length);
+  if (!taken_) {
+    taken_ = true;
+    taken_start_ = next.start;
+    taken_end_ = next.end;
+    taken_length_ = next.length;
+  }
   length = next.length;
   end = next.end;
   code = next.code;
+  refused = next.refused;
   head_ = (head_ + 1) % kDepth;
   --count_;
   return true;
@@ -67,6 +77,7 @@ void KeyForecast::make_ahead(Synthor& s, const KeyStore& store, uint32_t start) 
     length = std::min(length + part, limit_);
   }
   Ahead& ahead = ahead_[slot];
+  ahead.refused = false;
   ahead.start = start;
   ahead.end = random.random_state;
   random.random_state = state;
@@ -77,7 +88,31 @@ void KeyForecast::make_ahead(Synthor& s, const KeyStore& store, uint32_t start) 
   ++count_;
 }
 
+void KeyForecast::tally(uint32_t length, bool again) {
+  Tally& tally = tallies_[length];
+  ++tally.tries;
+  tally.again = static_cast<uint16_t>(tally.again + again);
+  if (tally.tries == 1024) {
+    // The later keys count for more: the store fills as the run goes on.
+    tally.tries /= 2;
+    tally.again /= 2;
+  }
+}
+
+void KeyForecast::test_ahead(Synthor& s, const KeyStore& store, uint32_t slot) {
+  Ahead& ahead = ahead_[slot];
+  const Tally& tally = tallies_[ahead.length];
+  if (tally.tries < 16 || tally.again * 4 < tally.tries) return;
+  std::string_view key(texts_.data() + slot * room_, ahead.length);
+  if (!store.contains_form(as_written_ ? key : store.written(key), ahead.code)) return;
+  ahead.refused = true;
+  count_ = (slot + kDepth - head_) % kDepth + 1;
+  make_ahead(s, store, ahead.end);
+}
+
 void KeyForecast::made(Synthor& s, const KeyStore& store, uint32_t start, uint32_t end) {
+  if (taken_ && taken_start_ == start) tally(taken_length_, taken_end_ != end);
+  taken_ = false;
   bool had_end = have_end_;
   uint32_t before = last_end_;
   last_end_ = end;
@@ -91,6 +126,8 @@ void KeyForecast::made(Synthor& s, const KeyStore& store, uint32_t start, uint32
     count_ = 0;
   }
   if (seen == DrawGap::Seen::kUnknown) return;
+  // The key after next was made a while ago, and its bucket has come.
+  if (count_ >= 2) test_ahead(s, store, (head_ + 1) % kDepth);
   uint32_t from = count_ == 0 ? end : ahead_[(head_ + count_ - 1) % kDepth].end;
   while (count_ < kDepth) {
     make_ahead(s, store, gap_.after(from));

@@ -7,6 +7,9 @@
 // are fetched while the records before them are made. A key made ahead is used only by an
 // attempt that starts at the very state it was made from, so every key, draw and byte is the
 // one the attempt would make itself; a forecast that proves wrong only costs its making.
+// Keys of a length that often came again are tested against the store two records early: one
+// found there will be refused, so its record's next attempt is made ahead after it, and a key
+// that comes again waits for memory no more than one that does not.
 #include <cstdint>
 #include <vector>
 
@@ -34,7 +37,9 @@ class KeyForecast {
   // The key made ahead for an attempt that starts at `start`: its text is copied to `out`, and
   // its length, the state its draws end at and its code are given. False when none was made
   // from that state; the keys made ahead are then dropped.
-  bool take(uint32_t start, char* out, uint32_t& length, uint32_t& end, uint64_t& code);
+  // `refused` tells a key found in the store already when it was tested ahead.
+  bool take(uint32_t start, char* out, uint32_t& length, uint32_t& end, uint64_t& code,
+            bool& refused);
 
   // A record's key is made: its first attempt started at `start`, and its last ended at
   // `end`. Learns the draws between keys and makes the next keys ahead.
@@ -43,15 +48,29 @@ class KeyForecast {
  private:
   static constexpr uint32_t kDepth = 4;  // keys made ahead, a record each
 
+  // How often the keys of one length came again: there are fewer short keys, so a length
+  // tells how likely a key is to be refused.
+  struct Tally {
+    uint16_t tries = 0;
+    uint16_t again = 0;
+  };
+
   struct Ahead {
     uint32_t start = 0;
     uint32_t end = 0;
     uint32_t length = 0;
     uint64_t code = 0;
+    bool refused = false;  // found in the store when tested ahead
   };
 
   // Makes the key of an attempt starting at `start` into the slot after the last.
   void make_ahead(Synthor& s, const KeyStore& store, uint32_t start);
+  // Counts whether the key of a record's first attempt came again.
+  void tally(uint32_t length, bool again);
+  // Tests the key made ahead in `slot` against the store, when keys of its length often come
+  // again; one already there is refused when its turn comes, so the keys after it are made
+  // again from its end, where the next attempt of its record starts.
+  void test_ahead(Synthor& s, const KeyStore& store, uint32_t slot);
 
   bool usable_ = false;
   bool as_written_ = false;
@@ -63,6 +82,12 @@ class KeyForecast {
   DrawGap gap_;  // from the end of one record's key to the start of the next one's
   bool have_end_ = false;
   uint32_t last_end_ = 0;  // where the last record's key ended
+
+  std::vector<Tally> tallies_;  // by length
+  bool taken_ = false;          // a record's first key taken from the forecast: its start
+  uint32_t taken_start_ = 0;    // and end, and its length
+  uint32_t taken_end_ = 0;
+  uint32_t taken_length_ = 0;
 
   Ahead ahead_[kDepth];
   uint32_t head_ = 0;

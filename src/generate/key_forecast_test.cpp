@@ -53,7 +53,8 @@ std::vector<bool> keys_taken(const std::vector<uint32_t>& gaps, std::vector<Elem
     uint32_t length = 0;
     uint32_t end = 0;
     uint64_t code = 0;
-    bool took = forecast.usable() && forecast.take(start, ahead.data(), length, end, code);
+    bool refused = false;
+    bool took = forecast.usable() && forecast.take(start, ahead.data(), length, end, code, refused);
     uint32_t made_length = element_run::run_all(s, elements.data(),
                                                 elements.data() + elements.size(), kLimit,
                                                 made.data());
@@ -86,6 +87,62 @@ TEST(KeyForecastTest, DropsWhatItMadeWhenTheGapChanges) {
   std::vector<bool> taken = keys_taken(gaps, key_elements());
   EXPECT_EQ(taken, std::vector<bool>({false, false, true, true, true, true, false, false, true,
                                       true, true, true}));
+}
+
+// "K" and one or two letters: the 26 keys of one letter soon have all come, so that their
+// length is tested ahead, and a key found again has its record's next attempt made ahead.
+TEST(KeyForecastTest, MakesAheadTheNextAttemptOfAKeyFoundAgain) {
+  std::vector<ElementOp> elements = key_elements();
+  elements[1].lower = 1;
+  elements[1].span = DrawModulo::of(2);
+  elements[1].width = 2;
+  elements[1].cut = 2;
+  TestHost host;
+  Synthor s(host);
+  s.settings.random_state = 99;
+  KeyStore store(true, KeyForm::kExact, 3);
+  KeyForecast forecast;
+  forecast.prepare(elements.data(), elements.data() + elements.size(), 3, true);
+  std::string made(3 + kMaxElementWrite, '\0');
+  std::string ahead(3 + kMaxElementWrite, '\0');
+  int later_attempts_taken = 0;
+  int refused = 0;
+  for (int record = 0; record < 300; ++record) {
+    uint32_t start = s.settings.random_state;
+    for (int attempt = 1;; ++attempt) {
+      uint32_t from = s.settings.random_state;
+      uint32_t length = 0;
+      uint32_t end = 0;
+      uint64_t code = 0;
+      bool found_ahead = false;
+      bool took = forecast.take(from, ahead.data(), length, end, code, found_ahead);
+      uint32_t made_length = element_run::run_all(s, elements.data(),
+                                                  elements.data() + elements.size(), 3,
+                                                  made.data());
+      std::string key = made.substr(0, made_length);
+      bool again = store.contains(key);
+      if (took) {
+        ASSERT_EQ(ahead.substr(0, length), key) << record;
+        ASSERT_EQ(end, s.settings.random_state);
+        ASSERT_EQ(code, KeyStore::form_code(key));
+        // A key refused ahead is one the store has; one not refused may still come again
+        // from the records made since it was tested.
+        if (found_ahead) {
+          ASSERT_TRUE(again) << key;
+        }
+        refused += found_ahead;
+        later_attempts_taken += attempt > 1;
+      }
+      if (!again) {
+        store.add(key);
+        break;
+      }
+    }
+    forecast.made(s, store, start, s.settings.random_state);
+    random_skip(s.settings, 3);
+  }
+  EXPECT_GT(refused, 20);
+  EXPECT_GT(later_attempts_taken, 20);
 }
 
 TEST(KeyForecastTest, NeverMakesAheadAKeyOfElementsWithState) {

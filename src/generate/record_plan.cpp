@@ -392,8 +392,9 @@ class PlanRunner {
       if (attempts > kMaxKeyAttempts) key_attempts_exhausted(s_);
       uint32_t end = 0;
       uint64_t ahead_code = 0;
-      bool ahead = attempts == 1 && forecast.usable() &&
-                   forecast.take(start, p.scratch.data(), p.key.length, end, ahead_code);
+      bool refused = false;
+      bool ahead = forecast.usable() && forecast.take(random().random_state, p.scratch.data(),
+                                                      p.key.length, end, ahead_code, refused);
       if (ahead) {
         // The key made ahead from this state: the attempt's draws and values, at once.
         for (uint32_t i = p.key_first; i < p.key_last; ++i) ++elements[i].uses;
@@ -409,7 +410,8 @@ class PlanRunner {
       std::string_view form = p.key_as_written ? key : store.written(key);
       uint64_t code = ahead ? ahead_code : store.form_code(form);
       record_progress_step(s_);  // the spinner's step of the uniqueness test (key_exists)
-      if (!store.contains_form(form, code)) {
+      // A key found in the store when it was tested ahead is there still.
+      if (!refused && !store.contains_form(form, code)) {
         p.key_code = code;
         break;
       }

@@ -223,7 +223,8 @@ const Definition kDefinitions[] = {
      "never closed\n"},
     // Keys made ahead: a steady gap of draws between keys, keys that come again (tested in
     // the form each output type writes), a gap that changes from record to record, a pad
-    // text that writes past the key's width, and a key with a choice, which steps as it is made.
+    // text that writes past the key's width, a key with a choice, which steps as it is made,
+    // and keys of a length whose 26 keys soon all came, which are tested ahead.
     {"random keys made ahead",
      "@RANDOMSEED, 11\n"
      "@CHOICE, SIZES, S; M; L\n"
@@ -240,10 +241,14 @@ const Definition kDefinitions[] = {
      "@DATABASE, V, V.DAT, <OUTPUT>, REPLACE\n"
      "@FIELD KEY, K, 6, TEXT;6;ALPHANUM;U\n"
      "@FIELD DATA, T, 100, 8, TEXT;;NAME;M\n"
+     "@DATABASE, AGAIN, AGAIN.DAT, <OUTPUT>, REPLACE\n"
+     "@FIELD KEY, K, 5, \"A\"+TEXT;4;ALPHA;U\n"
+     "@FIELD DATA, N, 100, 2, INTEGER;;1;99;N\n"
      "@GENERATE, PAD, 40\n"
      "@GENERATE, SIZED, 40\n"
      "@GENERATE, R, 400\n"
-     "@GENERATE, V, 60\n"},
+     "@GENERATE, V, 60\n"
+     "@GENERATE, AGAIN, 300\n"},
     // Databases whose fields nothing trims, written as their values are: one with values of
     // up to 510 bytes, beyond the moves of 32 bytes that copy the usual field.
     {"fields written as they are",
