@@ -154,6 +154,13 @@ void show_progress(Synthor& s, bool always) {
 
 void show_spinner_step(Synthor& s, uint32_t count) {
   s.status.progress_char = kSpinner[count % 6];
+  ProgressState& p = s.status.progress;
+  // The usual step: the spinner kept last, the only line as narrow, takes the new character.
+  if (p.size > 0 && p.pending[p.size - 1].kind == ProgressKind::kSpinner) {
+    p.pending[p.size - 1].spinner = s.status.progress_char;
+    if (due(s, p)) settle_progress(s);
+    return;
+  }
   ProgressEntry entry;
   entry.spinner = s.status.progress_char;
   entry.width = 1;
@@ -173,7 +180,12 @@ void show_records_left(Synthor& s, uint64_t records) {
   ProgressState& p = s.status.progress;
   size_t width = 3 + count_width(p) + padded_length(records);
   // The usual line, before each record of a top-level database: the records line kept last,
-  // of the same width, takes the new count in its place.
+  // of the same width, takes the new count in its place; a spinner step after it is covered.
+  if (p.size > 1 && p.pending[p.size - 1].kind == ProgressKind::kSpinner &&
+      p.pending[p.size - 2].kind == ProgressKind::kRecords &&
+      p.pending[p.size - 2].width == width) {
+    --p.size;
+  }
   if (p.size > 0 && p.pending[p.size - 1].kind == ProgressKind::kRecords &&
       p.pending[p.size - 1].width == width) {
     ProgressEntry& last = p.pending[p.size - 1];
