@@ -61,4 +61,12 @@ bool test_condition(const FIELD_DEF& field, std::string_view condition_value) {
   return field.cond_trigger == kConditionSkip ? !match : match;
 }
 
+ConditionTest::ConditionTest(const FIELD_DEF& field)
+    : field_(&field),
+      on_choices_(field.cond_type == kConditionChoice),
+      skip_(field.cond_trigger == kConditionSkip) {
+  if (!on_choices_) return;
+  for (const VAL_DEF& choice : field.cond_values.choice->values) choices_.push_back(choice.text);
+}
+
 }  // namespace synthor

@@ -162,7 +162,8 @@ std::unique_ptr<DatabasePlan> compile_database(Synthor& s, const DB_DEF& db) {
         field = candidate.get();
       }
     }
-    p.conditions.push_back(ConditionOp{index, view_of[field->cond_field->position], field});
+    p.conditions.push_back(
+        ConditionOp{index, view_of[field->cond_field->position], ConditionTest(*field)});
   }
   // The output: what each field of the output order reads. The keys of other plans are
   // linked once all exist.
@@ -458,7 +459,7 @@ class PlanRunner {
       }
     }
     for (const ConditionOp& condition : p.conditions) {
-      if (!test_condition(*condition.definition, condition.tested->text())) continue;
+      if (!condition.holds(condition.tested->text())) continue;
       FieldOp& field = p.fields[condition.field];
       uint32_t length = make_value(p, field);
       field.view->length = length;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "datatypes/element_plan.h"
+#include "generate/conditions.h"
 #include "generate/key_forecast.h"
 
 namespace synthor {
@@ -60,9 +61,9 @@ struct FieldOp {
 
 // A DATA field with a condition, for the second pass in definition order.
 struct ConditionOp {
-  uint32_t field = 0;                     // its FieldOp
-  const View* tested = nullptr;           // the condition field's value
-  const FIELD_DEF* definition = nullptr;  // the condition
+  uint32_t field = 0;            // its FieldOp
+  const View* tested = nullptr;  // the condition field's value
+  ConditionTest holds;           // the condition
 };
 
 // A field of the record as its file gets it, in output order.
