@@ -42,7 +42,8 @@ class KeyForecast {
             bool& refused);
 
   // A record's key is made: its first attempt started at `start`, and its last ended at
-  // `end`. Learns the draws between keys and makes the next keys ahead.
+  // `end`. Learns the draws between keys and how often keys came again, tests a key made
+  // ahead against the store, and makes the next keys ahead.
   void made(Synthor& s, const KeyStore& store, uint32_t start, uint32_t end);
 
  private:
@@ -84,8 +85,10 @@ class KeyForecast {
   uint32_t last_end_ = 0;  // where the last record's key ended
 
   std::vector<Tally> tallies_;  // by length
-  bool taken_ = false;          // a record's first key taken from the forecast: its start
-  uint32_t taken_start_ = 0;    // and end, and its length
+  // The key of the record's first attempt, when it came from the forecast: where its draws
+  // started and ended, and its length.
+  bool taken_ = false;
+  uint32_t taken_start_ = 0;
   uint32_t taken_end_ = 0;
   uint32_t taken_length_ = 0;
 

@@ -90,59 +90,76 @@ TEST(KeyForecastTest, DropsWhatItMadeWhenTheGapChanges) {
 }
 
 // "K" and one or two letters: the 26 keys of one letter soon have all come, so that their
-// length is tested ahead, and a key found again has its record's next attempt made ahead.
+// length is tested ahead, and a key found again has its record's next attempt made ahead. The
+// 676 keys of two letters come again less often than one time in four, so that they are not
+// tested ahead. A store that trims its keys tests them as it writes them.
 TEST(KeyForecastTest, MakesAheadTheNextAttemptOfAKeyFoundAgain) {
-  std::vector<ElementOp> elements = key_elements();
-  elements[1].lower = 1;
-  elements[1].span = DrawModulo::of(2);
-  elements[1].width = 2;
-  elements[1].cut = 2;
-  TestHost host;
-  Synthor s(host);
-  s.settings.random_state = 99;
-  KeyStore store(true, KeyForm::kExact, 3);
-  KeyForecast forecast;
-  forecast.prepare(elements.data(), elements.data() + elements.size(), 3, true);
-  std::string made(3 + kMaxElementWrite, '\0');
-  std::string ahead(3 + kMaxElementWrite, '\0');
-  int later_attempts_taken = 0;
-  int refused = 0;
-  for (int record = 0; record < 300; ++record) {
-    uint32_t start = s.settings.random_state;
-    for (int attempt = 1;; ++attempt) {
-      uint32_t from = s.settings.random_state;
-      uint32_t length = 0;
-      uint32_t end = 0;
-      uint64_t code = 0;
-      bool found_ahead = false;
-      bool took = forecast.take(from, ahead.data(), length, end, code, found_ahead);
-      uint32_t made_length = element_run::run_all(s, elements.data(),
-                                                  elements.data() + elements.size(), 3,
-                                                  made.data());
-      std::string key = made.substr(0, made_length);
-      bool again = store.contains(key);
-      if (took) {
-        ASSERT_EQ(ahead.substr(0, length), key) << record;
-        ASSERT_EQ(end, s.settings.random_state);
-        ASSERT_EQ(code, KeyStore::form_code(key));
-        // A key refused ahead is one the store has; one not refused may still come again
-        // from the records made since it was tested.
-        if (found_ahead) {
-          ASSERT_TRUE(again) << key;
+  struct Case {
+    const char* head;
+    KeyForm form;
+  };
+  for (const Case& c : {Case{"K", KeyForm::kExact}, Case{" K", KeyForm::kTrimmed}}) {
+    SCOPED_TRACE(c.head);
+    std::vector<ElementOp> elements = key_elements();
+    elements[0].text = c.head;
+    elements[0].cut = static_cast<uint16_t>(elements[0].text.size());
+    elements[1].lower = 1;
+    elements[1].span = DrawModulo::of(2);
+    elements[1].width = 2;
+    elements[1].cut = 2;
+    const uint32_t limit = elements[0].cut + 2;
+    TestHost host;
+    Synthor s(host);
+    s.settings.random_state = 99;
+    KeyStore store(true, c.form, limit);
+    KeyForecast forecast;
+    forecast.prepare(elements.data(), elements.data() + elements.size(), limit,
+                     c.form == KeyForm::kExact);
+    std::string made(limit + kMaxElementWrite, '\0');
+    std::string ahead(limit + kMaxElementWrite, '\0');
+    int later_attempts_taken = 0;
+    int refused_of_one_letter = 0;
+    int refused_of_two = 0;
+    for (int record = 0; record < 250; ++record) {
+      uint32_t start = s.settings.random_state;
+      for (int attempt = 1;; ++attempt) {
+        uint32_t from = s.settings.random_state;
+        uint32_t length = 0;
+        uint32_t end = 0;
+        uint64_t code = 0;
+        bool found_ahead = false;
+        bool took = forecast.take(from, ahead.data(), length, end, code, found_ahead);
+        uint32_t made_length = element_run::run_all(s, elements.data(),
+                                                    elements.data() + elements.size(), limit,
+                                                    made.data());
+        std::string key = made.substr(0, made_length);
+        bool again = store.contains(key);
+        if (took) {
+          ASSERT_EQ(ahead.substr(0, length), key) << record;
+          ASSERT_EQ(end, s.settings.random_state);
+          ASSERT_EQ(code, KeyStore::form_code(store.written(key)));
+          // A key refused ahead is one the store has; one not refused may still come again
+          // from the records made since it was tested.
+          if (found_ahead) {
+            ASSERT_TRUE(again) << key;
+          }
+          bool one_letter = length == elements[0].cut + 1u;
+          refused_of_one_letter += found_ahead && one_letter;
+          refused_of_two += found_ahead && !one_letter;
+          later_attempts_taken += attempt > 1;
         }
-        refused += found_ahead;
-        later_attempts_taken += attempt > 1;
+        if (!again) {
+          store.add(key);
+          break;
+        }
       }
-      if (!again) {
-        store.add(key);
-        break;
-      }
+      forecast.made(s, store, start, s.settings.random_state);
+      random_skip(s.settings, 3);
     }
-    forecast.made(s, store, start, s.settings.random_state);
-    random_skip(s.settings, 3);
+    EXPECT_GT(refused_of_one_letter, 20);
+    EXPECT_EQ(refused_of_two, 0);
+    EXPECT_GT(later_attempts_taken, 20);
   }
-  EXPECT_GT(refused, 20);
-  EXPECT_GT(later_attempts_taken, 20);
 }
 
 TEST(KeyForecastTest, NeverMakesAheadAKeyOfElementsWithState) {

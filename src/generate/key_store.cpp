@@ -168,7 +168,7 @@ uint32_t KeyStore::add(std::string_view key_text, uint64_t key_code) {
     // At most seven slots in eight in use keeps probe runs short.
     build_index((bucket_mask_ + 1) * 2);
   }
-  // A key longer than its slot, or one of another width, goes by its place.
+  // A key longer than `most`, or one of another width, goes by its place.
   if (slot_ != 0 && key_text.size() >= slot_) give_places();
   if (width_ >= 0 && key_text.size() != static_cast<size_t>(width_)) give_places();
   if (slot_ != 0 || width_ >= 0) {

@@ -3,12 +3,12 @@
 // 1 MiB that never move, so a key's view stays valid for the whole run; while every key has
 // the same length (the usual case) a key is found from its number alone, and so are short keys
 // of any length, each in a slot of a length byte and room for the longest; longer keys whose
-// lengths differ are found through a word of place and length a key. An open-addressing index of tag bytes and entry numbers,
-// twelve slots to a cache line, makes the uniqueness test of random keys a hash look-up that
-// reads one line, and a key text only when a tag agrees; the buckets ask for huge pages, so a
-// large index costs no walk of the page tables. Memory: the key texts (short keys: the slot),
-// 8 bytes a key when longer keys' lengths differ, and 6 to 12 bytes of index a key when it is
-// indexed.
+// lengths differ are found through a word of place and length a key. An open-addressing
+// index of tag bytes and entry numbers, twelve slots to a cache line, makes the uniqueness
+// test of random keys a hash look-up that reads one line, and a key text only when a tag
+// agrees; the buckets ask for huge pages, so a large index costs no walk of the page tables.
+// Memory: the key texts (short keys: the slot), 8 bytes a key when longer keys' lengths
+// differ, and 6 to 12 bytes of index a key when it is indexed.
 //
 // The keys are kept as they were made, since that is what a foreign key carries into the
 // files of other databases; uniqueness is a matter of the key as its own database's file
@@ -33,8 +33,9 @@ enum class KeyForm : uint8_t {
 class KeyStore {
  public:
   // An indexed store answers contains() by its index; a store of counted keys needs none.
-  // `most`, when known, is the longest key that will come: keys of at most kShortKey
-  // characters then go in slots of a length byte and `most` characters.
+  // `most`, when known, is the longest key that will come; when it is at most kShortKey, every
+  // key goes in a slot of a length byte and `most` characters (a longer key after all gives
+  // every key its place).
   explicit KeyStore(bool indexed = true, KeyForm form = KeyForm::kExact, uint32_t most = 0);
   static constexpr uint32_t kShortKey = 15;
 
@@ -106,18 +107,17 @@ class KeyStore {
   void new_block(size_t size);
   // Room for `length` more characters at the end of the texts.
   char* text_room(size_t length);
-  // Stops keeping the keys at one width: every key so far gets its place.
+  // Stops keeping the keys in slots or at one width: every key so far gets its place.
   void give_places();
   // Makes an index of `buckets` buckets and indexes every key in it.
   void build_index(size_t buckets);
   void insert_index(uint32_t entry, uint64_t code);
+  // Sets how many keys of `size` characters a block holds.
+  void set_keys_a_block(size_t size);
 
   bool indexed_;
   KeyForm form_;
   uint32_t count_ = 0;
-  // Sets how many keys of `size` characters a block holds.
-  void set_keys_a_block(size_t size);
-
   // The texts: in slots or at one width, 2^per_block_shift_ keys a block; otherwise packed
   // with places_.
   size_t slot_ = 0;     // the slot of a short key, or 0 when keys have no slot
