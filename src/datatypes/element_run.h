@@ -277,8 +277,8 @@ inline uint32_t put_name(RunSettings& settings, const ElementOp& op, int32_t n, 
 // An element of a rarer type through its worker (out of line: it fills a text).
 uint32_t run_worker(Synthor& s, const ElementOp& op, WorkFunction work, char* out);
 
-inline uint32_t run_one(Synthor& s, ElementOp& op, char* out) {
-  ++op.uses;
+// The value of one element, without counting its use.
+inline uint32_t element_value(Synthor& s, const ElementOp& op, char* out) {
   switch (op.tag) {
     case ElementTag::kConst:
       copy_bytes(out, op.text.data(), op.cut);
@@ -299,6 +299,11 @@ inline uint32_t run_one(Synthor& s, ElementOp& op, char* out) {
   return 0;
 }
 
+// The value of one element, its use counted.
+inline uint32_t run_one(Synthor& s, ElementOp& op, char* out) {
+  ++op.uses;
+  return element_value(s, op, out);
+}
 
 // The value of a specification of these elements (see run_elements).
 inline uint32_t run_all(Synthor& s, ElementOp* first, ElementOp* last, uint32_t limit,

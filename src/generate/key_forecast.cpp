@@ -28,25 +28,19 @@ void KeyForecast::prepare(const ElementOp* first, const ElementOp* last, uint32_
   }
 }
 
-bool KeyForecast::take(uint32_t start, char* out, uint32_t& length, uint32_t& end,
-                       uint64_t& code, bool& refused) {
+bool KeyForecast::take(uint32_t start, char* out, Made& made) {
   if (count_ == 0) return false;
-  const Ahead& next = ahead_[head_];
+  const Made& next = ahead_[head_];
   if (next.start != start) {
     count_ = 0;
     return false;
   }
   copy_bytes(out, texts_.data() + head_ * room_, next.length);
+  made = next;
   if (!taken_) {
     taken_ = true;
-    taken_start_ = next.start;
-    taken_end_ = next.end;
-    taken_length_ = next.length;
+    first_taken_ = next;
   }
-  length = next.length;
-  end = next.end;
-  code = next.code;
-  refused = next.refused;
   head_ = (head_ + 1) % kDepth;
   --count_;
   return true;
@@ -61,22 +55,9 @@ void KeyForecast::make_ahead(Synthor& s, const KeyStore& store, uint32_t start) 
   random.random_state = start;
   uint32_t length = 0;
   for (const ElementOp* op = first_; op != last_; ++op) {
-    uint32_t part = 0;
-    switch (op->tag) {
-      case ElementTag::kInteger:
-        part = element_run::run_integer(random, *op, out + length);
-        break;
-      case ElementTag::kText:
-        part = element_run::run_text(random, *op, out + length);
-        break;
-      default:
-        copy_bytes(out + length, op->text.data(), op->cut);
-        part = op->cut;
-        break;
-    }
-    length = std::min(length + part, limit_);
+    length = std::min(length + element_run::element_value(s, *op, out + length), limit_);
   }
-  Ahead& ahead = ahead_[slot];
+  Made& ahead = ahead_[slot];
   ahead.refused = false;
   ahead.start = start;
   ahead.end = random.random_state;
@@ -100,7 +81,7 @@ void KeyForecast::tally(uint32_t length, bool again) {
 }
 
 void KeyForecast::test_ahead(Synthor& s, const KeyStore& store, uint32_t slot) {
-  Ahead& ahead = ahead_[slot];
+  Made& ahead = ahead_[slot];
   const Tally& tally = tallies_[ahead.length];
   if (tally.tries < 16 || tally.again * 4 < tally.tries) return;
   std::string_view key(texts_.data() + slot * room_, ahead.length);
@@ -111,7 +92,7 @@ void KeyForecast::test_ahead(Synthor& s, const KeyStore& store, uint32_t slot) {
 }
 
 void KeyForecast::made(Synthor& s, const KeyStore& store, uint32_t start, uint32_t end) {
-  if (taken_ && taken_start_ == start) tally(taken_length_, taken_end_ != end);
+  if (taken_ && first_taken_.start == start) tally(first_taken_.length, first_taken_.end != end);
   taken_ = false;
   bool had_end = have_end_;
   uint32_t before = last_end_;

@@ -34,12 +34,20 @@ class KeyForecast {
   void prepare(const ElementOp* first, const ElementOp* last, uint32_t limit, bool as_written);
   bool usable() const { return usable_; }
 
-  // The key made ahead for an attempt that starts at `start`: its text is copied to `out`, and
-  // its length, the state its draws end at and its code are given. False when none was made
-  // from that state; the keys made ahead are then dropped.
-  // `refused` tells a key found in the store already when it was tested ahead.
-  bool take(uint32_t start, char* out, uint32_t& length, uint32_t& end, uint64_t& code,
-            bool& refused);
+  // A key made ahead: the states its draws start and end at, its length and code, and
+  // whether it was found in the store when it was tested ahead.
+  struct Made {
+    uint32_t start = 0;
+    uint32_t end = 0;
+    uint32_t length = 0;
+    uint64_t code = 0;
+    bool refused = false;
+  };
+
+  // The key made ahead for an attempt that starts at `start`: its text is copied to `out`
+  // and the rest of it to `made`. False when none was made from that state; the keys made
+  // ahead are then dropped.
+  bool take(uint32_t start, char* out, Made& made);
 
   // A record's key is made: its first attempt started at `start`, and its last ended at
   // `end`. Learns the draws between keys and how often keys came again, tests a key made
@@ -54,14 +62,6 @@ class KeyForecast {
   struct Tally {
     uint16_t tries = 0;
     uint16_t again = 0;
-  };
-
-  struct Ahead {
-    uint32_t start = 0;
-    uint32_t end = 0;
-    uint32_t length = 0;
-    uint64_t code = 0;
-    bool refused = false;  // found in the store when tested ahead
   };
 
   // Makes the key of an attempt starting at `start` into the slot after the last.
@@ -85,14 +85,10 @@ class KeyForecast {
   uint32_t last_end_ = 0;  // where the last record's key ended
 
   std::vector<Tally> tallies_;  // by length
-  // The key of the record's first attempt, when it came from the forecast: where its draws
-  // started and ended, and its length.
-  bool taken_ = false;
-  uint32_t taken_start_ = 0;
-  uint32_t taken_end_ = 0;
-  uint32_t taken_length_ = 0;
+  bool taken_ = false;  // the key of the record's first attempt came from the forecast:
+  Made first_taken_;    // this one
 
-  Ahead ahead_[kDepth];
+  Made ahead_[kDepth];
   uint32_t head_ = 0;
   uint32_t count_ = 0;
   std::vector<char> texts_;  // kDepth slots of room_ characters

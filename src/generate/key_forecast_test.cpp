@@ -50,19 +50,16 @@ std::vector<bool> keys_taken(const std::vector<uint32_t>& gaps, std::vector<Elem
   std::string ahead(kLimit + kMaxElementWrite, '\0');
   for (uint32_t gap : gaps) {
     uint32_t start = s.settings.random_state;
-    uint32_t length = 0;
-    uint32_t end = 0;
-    uint64_t code = 0;
-    bool refused = false;
-    bool took = forecast.usable() && forecast.take(start, ahead.data(), length, end, code, refused);
+    KeyForecast::Made taken_key;
+    bool took = forecast.usable() && forecast.take(start, ahead.data(), taken_key);
     uint32_t made_length = element_run::run_all(s, elements.data(),
                                                 elements.data() + elements.size(), kLimit,
                                                 made.data());
     std::string key = made.substr(0, made_length);
     if (took) {
-      EXPECT_EQ(ahead.substr(0, length), key);
-      EXPECT_EQ(end, s.settings.random_state);
-      EXPECT_EQ(code, KeyStore::form_code(key));
+      EXPECT_EQ(ahead.substr(0, taken_key.length), key);
+      EXPECT_EQ(taken_key.end, s.settings.random_state);
+      EXPECT_EQ(taken_key.code, KeyStore::form_code(key));
     }
     taken.push_back(took);
     store.add(key);
@@ -124,11 +121,10 @@ TEST(KeyForecastTest, MakesAheadTheNextAttemptOfAKeyFoundAgain) {
       uint32_t start = s.settings.random_state;
       for (int attempt = 1;; ++attempt) {
         uint32_t from = s.settings.random_state;
-        uint32_t length = 0;
-        uint32_t end = 0;
-        uint64_t code = 0;
-        bool found_ahead = false;
-        bool took = forecast.take(from, ahead.data(), length, end, code, found_ahead);
+        KeyForecast::Made taken_key;
+        bool took = forecast.take(from, ahead.data(), taken_key);
+        uint32_t length = taken_key.length;
+        bool found_ahead = taken_key.refused;
         uint32_t made_length = element_run::run_all(s, elements.data(),
                                                     elements.data() + elements.size(), limit,
                                                     made.data());
@@ -136,8 +132,8 @@ TEST(KeyForecastTest, MakesAheadTheNextAttemptOfAKeyFoundAgain) {
         bool again = store.contains(key);
         if (took) {
           ASSERT_EQ(ahead.substr(0, length), key) << record;
-          ASSERT_EQ(end, s.settings.random_state);
-          ASSERT_EQ(code, KeyStore::form_code(store.written(key)));
+          ASSERT_EQ(taken_key.end, s.settings.random_state);
+          ASSERT_EQ(taken_key.code, KeyStore::form_code(store.written(key)));
           // A key refused ahead is one the store has; one not refused may still come again
           // from the records made since it was tested.
           if (found_ahead) {

@@ -391,15 +391,14 @@ class PlanRunner {
     uint32_t start = random().random_state;
     for (int attempts = 1;;) {
       if (attempts > kMaxKeyAttempts) key_attempts_exhausted(s_);
-      uint32_t end = 0;
-      uint64_t ahead_code = 0;
-      bool refused = false;
-      bool ahead = forecast.usable() && forecast.take(random().random_state, p.scratch.data(),
-                                                      p.key.length, end, ahead_code, refused);
+      KeyForecast::Made made;
+      bool ahead =
+          forecast.usable() && forecast.take(random().random_state, p.scratch.data(), made);
       if (ahead) {
         // The key made ahead from this state: the attempt's draws and values, at once.
         for (uint32_t i = p.key_first; i < p.key_last; ++i) ++elements[i].uses;
-        random().random_state = end;
+        random().random_state = made.end;
+        p.key.length = made.length;
       } else {
         p.key.length = element_run::run_all(s_, elements + p.key_first, elements + p.key_last,
                                             p.key_limit, p.scratch.data());
@@ -409,10 +408,10 @@ class PlanRunner {
       std::string_view key = p.key.text();
       if (!shard_takes_key(s_.generate.shard, key)) continue;
       std::string_view form = p.key_as_written ? key : store.written(key);
-      uint64_t code = ahead ? ahead_code : store.form_code(form);
+      uint64_t code = ahead ? made.code : store.form_code(form);
       record_progress_step(s_);  // the spinner's step of the uniqueness test (key_exists)
       // A key found in the store when it was tested ahead is there still.
-      if (!refused && !store.contains_form(form, code)) {
+      if (!made.refused && !store.contains_form(form, code)) {
         p.key_code = code;
         break;
       }
