@@ -439,6 +439,13 @@ void random_key_table(const fs::path& base, const char* key, const char* title) 
   }
 }
 
+// The runs of random keys: the picks, and both kinds of keys at the five sizes.
+void key_runs(const fs::path& base) {
+  print("2 M keys, 2 M records with 2 picks", best_runs(base / "picks", text_definition(picks(2000000))));
+  random_key_table(base, kTextKeys, "random keys");
+  random_key_table(base, kDigitKeys, "10-digit keys");
+}
+
 // The rounds of the shop in COMMA and the yardsticks, the figures the others are set against.
 constexpr int kShopRounds = 5;
 
@@ -457,9 +464,7 @@ int main(int argc, char** argv) {
   // "--keys" only measures random keys: the picks, and both kinds of keys at five sizes.
   if (argc == 2 && std::string(argv[1]) == "--keys") {
     fs::path base = fs::temp_directory_path() / "synthor-runs";
-    print("2 M keys, 2 M records with 2 picks", best_runs(base / "picks", text_definition(picks(2000000))));
-    random_key_table(base, kTextKeys, "random keys");
-    random_key_table(base, kDigitKeys, "10-digit keys");
+    key_runs(base);
     fs::remove_all(base);
     return 0;
   }
@@ -513,7 +518,6 @@ int main(int argc, char** argv) {
           std::ofstream(folder / "def.def", std::ios::binary) << choices_and_tables(folder, 1000000);
           return std::string("def.def");
         }));
-  print("2 M keys, 2 M records with 2 picks", best_runs(base / "picks", text_definition(picks(2000000))));
 
   double rate = mb_per_second(comma.bytes, comma.seconds);
   std::printf("limit: ready 100-byte lines, 1 MiB stdio buffer: %.1f MB/s (fastest of %d)\n",
@@ -530,8 +534,7 @@ int main(int argc, char** argv) {
                 before / loop);
   }
 
-  random_key_table(base, kTextKeys, "random keys");
-  random_key_table(base, kDigitKeys, "10-digit keys");
+  key_runs(base);
   shard_tables(base, 3);
   fs::remove_all(base);
   return 0;
