@@ -152,6 +152,8 @@ std::unique_ptr<DatabasePlan> compile_database(Synthor& s, const DB_DEF& db) {
     if (op.tag == FieldTag::kPick) continue;
     op.buffer = p.scratch.data() + slot_start[slot++];
     op.view->data = op.buffer;
+    op.element = p.elements.data() + op.first;  // the elements are all compiled by now
+    op.one_element = op.last - op.first == 1;
   }
   // The second pass: the DATA fields with a condition, in definition order.
   for (uint32_t index = 0; index < p.fields.size(); ++index) {
@@ -318,13 +320,12 @@ class PlanRunner {
  private:
   RunSettings& random() { return s_.settings; }
 
-  uint32_t make_value(DatabasePlan& p, const FieldOp& field) {
-    ElementOp* elements = p.elements.data();
-    if (field.last - field.first == 1) {
-      return std::min(element_run::run_one(s_, elements[field.first], field.buffer), field.limit);
+  uint32_t make_value(const FieldOp& field) {
+    if (field.one_element) {
+      return std::min(element_run::run_one(s_, *field.element, field.buffer), field.limit);
     }
-    return element_run::run_all(s_, elements + field.first, elements + field.last, field.limit,
-                                field.buffer);
+    return element_run::run_all(s_, field.element, field.element + (field.last - field.first),
+                                field.limit, field.buffer);
   }
 
   // A counted key: its digits and the blanks after them stand in the scratch area, and each
@@ -444,7 +445,7 @@ class PlanRunner {
         case FieldTag::kData: {
           uint32_t length = 0;
           uint32_t r = static_cast<uint32_t>(random_draw(random()));
-          if (field.always || r % 100 <= field.percent) length = make_value(p, field);
+          if (field.always || r % 100 <= field.percent) length = make_value(field);
           field.view->length = length;
           field.count += length != 0;
           break;
@@ -460,7 +461,7 @@ class PlanRunner {
     for (const ConditionOp& condition : p.conditions) {
       if (!condition.holds(condition.tested->text())) continue;
       FieldOp& field = p.fields[condition.field];
-      uint32_t length = make_value(p, field);
+      uint32_t length = make_value(field);
       field.view->length = length;
       field.count += length != 0;
     }
@@ -471,7 +472,9 @@ class PlanRunner {
     OutputBuffer& out = *p.out;
     guard_free_space(s_, file, out);
     if (char* at = out.room(p.max_record)) {
-      out.advance(static_cast<size_t>(render_record(p, at) - at));
+      char* end = p.output_type == kCommaOutput && p.output_as_is ? render_comma_as_is(p, at)
+                                                                   : render_record(p, at);
+      out.advance(static_cast<size_t>(end - at));
     } else {
       char* start = p.spill.data();
       out.append(std::string_view(start, static_cast<size_t>(render_record(p, start) - start)));

@@ -51,6 +51,8 @@ struct FieldOp {
   bool always = false;     // kData: a percentage of 99 or more, which every draw meets
   uint32_t first = 0;      // kData, kConditional: its elements
   uint32_t last = 0;
+  ElementOp* element = nullptr;  // kData, kConditional: its first element
+  bool one_element = false;      // kData, kConditional: the value is its only element's
   uint32_t limit = 0;      // the value's length at most
   View* view = nullptr;    // what the field holds
   char* buffer = nullptr;  // kData, kConditional: where its value is made (the view's data)

@@ -18,16 +18,6 @@ namespace {
 
 static_assert(KeyStore::kReadSlack >= 32 && kMaxElementWrite >= 32);
 
-// A field's bytes, by one or two moves of 16 bytes (the bytes after it are written over by
-// what follows it in the record).
-inline void copy_field(char* to, const char* from, size_t count) {
-  std::memcpy(to, from, 16);
-  if (count > 16) [[unlikely]] {
-    std::memcpy(to + 16, from + 16, 16);
-    if (count > 32) copy_long(to + 32, from + 32, count - 32);
-  }
-}
-
 constexpr char kBlanks[32] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                               ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                               ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
@@ -106,24 +96,18 @@ inline char* put_value(char* at, std::string_view value, uint8_t classes, uint8_
   return op.trim ? trim_view(text) : text;
 }
 
-// The COMMA fields: each view as it is where nothing can be cut or trimmed (`kAsIs`), else
-// each field's text.
-template <bool kAsIs>
-inline char* comma_fields(const DatabasePlan& p, char* at) {
+// The COMMA line where a field can be cut or trimmed: each field's text.
+[[gnu::noinline]] char* render_comma(const DatabasePlan& p, char* at) {
+  if (p.output_as_is) return render_comma_as_is(p, at);
+  char* start = at;
   for (const OutputOp& op : p.output) {
-    std::string_view value = kAsIs ? op.view->text() : field_text(op);
+    std::string_view value = field_text(op);
     *at++ = '"';
     copy_field(at, value.data(), value.size());
     at += value.size();
     std::memcpy(at, "\",", 2);
     at += 2;
   }
-  return at;
-}
-
-[[gnu::noinline]] char* render_comma(const DatabasePlan& p, char* at) {
-  char* start = at;
-  at = p.output_as_is ? comma_fields<true>(p, at) : comma_fields<false>(p, at);
   if (at != start) --at;  // no comma after the last field
   *at++ = '\n';
   return at;
