@@ -279,12 +279,16 @@ uint32_t run_worker(Synthor& s, const ElementOp& op, WorkFunction work, char* ou
 
 // The value of one element, without counting its use.
 inline uint32_t element_value(Synthor& s, const ElementOp& op, char* out) {
+  // The two commonest first, each by one test, where a switch takes a jump through a table.
+  if (op.tag == ElementTag::kConst) {
+    copy_bytes(out, op.text.data(), op.cut);
+    return op.cut;
+  }
+  if (op.tag == ElementTag::kInteger) return run_integer(s.settings, op, out);
   switch (op.tag) {
     case ElementTag::kConst:
-      copy_bytes(out, op.text.data(), op.cut);
-      return op.cut;
     case ElementTag::kInteger:
-      return run_integer(s.settings, op, out);
+      break;
     case ElementTag::kChoice:
       return run_choice(s.settings, op, out);
     case ElementTag::kText:
