@@ -3,6 +3,7 @@
 // writers.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -108,7 +109,7 @@ struct GenerateState {
   std::vector<OutputEntry> outputs;
   OutputEntry last_output;                               // the entry used last
   std::vector<std::unique_ptr<Stream>> unowned_buffers;  // buffers of streams owned elsewhere
-  std::vector<SpaceGuard> guards;
+  std::deque<SpaceGuard> guards;  // a deque: each output buffer points at its guard
   // The fields of the record being written.
   std::vector<OutputField> record_fields;
   // The levels of child groups under way, from the top-level record down.

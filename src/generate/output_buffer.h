@@ -12,6 +12,7 @@
 namespace synthor {
 
 struct DB_DEF;
+struct SpaceGuard;
 
 class OutputBuffer final : public Stream {
  public:
@@ -75,7 +76,7 @@ class OutputBuffer final : public Stream {
   // The position after the last record (or title block) written whole: where end_of_output
   // last counted the bytes for the free-space guard. And the guard it counts in.
   uint64_t record_end = 0;
-  size_t guard = 0;
+  SpaceGuard* guard = nullptr;
   // The line count of the file, read along with record_end whenever a block is handed on.
   const uint32_t* lines = nullptr;
   // Hand every record on at its end (for a stream that another owner closes).

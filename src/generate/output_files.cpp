@@ -41,29 +41,28 @@ void set_base(SpaceGuard& guard, const std::optional<DiskFree>& space, uint64_t 
 }
 
 // Asks the file system through the file's stream.
-void ask_free_space(Synthor& s, FILE_DEF& file, SpaceGuard& guard, size_t index) {
+void ask_free_space(Synthor& s, FILE_DEF& file, SpaceGuard& guard) {
   uint64_t pending = 0;
   for (const OutputEntry& entry : s.generate.outputs) {
-    if (is_open(entry) && entry.buffer->guard == index) pending += entry.buffer->buffered();
+    if (is_open(entry) && entry.buffer->guard == &guard) pending += entry.buffer->buffered();
   }
   guard.minimum = disk_free_minimum(s, file.name);
   set_base(guard, file.stream->free_space(), pending);
 }
 
-size_t guard_for(Synthor& s, FILE_DEF& file, OutputBuffer& buffer) {
+SpaceGuard* guard_for(Synthor& s, FILE_DEF& file, OutputBuffer& buffer) {
   std::optional<DiskFree> space = buffer.free_space();
   char drive = drive_letter(file);
   uint64_t volume = space ? space->volume : 0;
-  std::vector<SpaceGuard>& guards = s.generate.guards;
-  for (size_t index = 0; index < guards.size(); ++index) {
-    if (guards[index].drive == drive && guards[index].volume == volume) return index;
+  for (SpaceGuard& guard : s.generate.guards) {
+    if (guard.drive == drive && guard.volume == volume) return &guard;
   }
-  SpaceGuard& guard = guards.emplace_back();
+  SpaceGuard& guard = s.generate.guards.emplace_back();
   guard.drive = drive;
   guard.volume = volume;
   guard.minimum = disk_free_minimum(s, file.name);
   set_base(guard, space, 0);
-  return guards.size() - 1;
+  return &guard;
 }
 
 }  // namespace
@@ -114,16 +113,15 @@ OutputBuffer& find_output_buffer(Synthor& s, FILE_DEF& file) {
 }
 
 void recheck_free_space(Synthor& s, FILE_DEF& file, OutputBuffer& buffer) {
-  size_t index = buffer.guard;
-  SpaceGuard& guard = s.generate.guards[index];
-  ask_free_space(s, file, guard, index);
+  SpaceGuard& guard = *buffer.guard;
+  ask_free_space(s, file, guard);
   if (!guard.known || guard.free >= guard.minimum) return;
   // The count says the minimum is reached: hand everything on and let the file system say.
   for (const OutputEntry& entry : s.generate.outputs) {
-    if (!is_open(entry) || entry.buffer->guard != index) continue;
+    if (!is_open(entry) || entry.buffer->guard != &guard) continue;
     if (!entry.buffer->flush()) output_write_failure(s, *entry.file, *entry.buffer);
   }
-  ask_free_space(s, file, guard, index);
+  ask_free_space(s, file, guard);
   if (guard.known && guard.free < guard.minimum) disk_free_failure(s, file, guard.free);
 }
 

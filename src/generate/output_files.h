@@ -36,7 +36,7 @@ inline OutputBuffer& output_buffer(Synthor& s, FILE_DEF& file) {
 void recheck_free_space(Synthor& s, FILE_DEF& file, OutputBuffer& buffer);
 // Before each record.
 inline void guard_free_space(Synthor& s, FILE_DEF& file, OutputBuffer& buffer) {
-  const SpaceGuard& guard = s.generate.guards[buffer.guard];
+  const SpaceGuard& guard = *buffer.guard;
   if (guard.written > guard.allowance) recheck_free_space(s, file, buffer);
 }
 
@@ -47,7 +47,7 @@ inline void guard_free_space(Synthor& s, FILE_DEF& file, OutputBuffer& buffer) {
 // failed write.
 inline void end_of_output(Synthor& s, FILE_DEF& file, OutputBuffer& buffer) {
   uint64_t position = buffer.position();
-  s.generate.guards[buffer.guard].written += position - buffer.record_end;
+  buffer.guard->written += position - buffer.record_end;
   buffer.record_end = position;
   if (buffer.flush_each_record) buffer.flush();
   if (buffer.failed()) output_write_failure(s, file, buffer);
