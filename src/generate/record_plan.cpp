@@ -441,21 +441,17 @@ class PlanRunner {
 
   void fill_fields(DatabasePlan& p) {
     for (FieldOp& field : p.fields) {
-      switch (field.tag) {
-        case FieldTag::kData: {
-          uint32_t length = 0;
-          uint32_t r = static_cast<uint32_t>(random_draw(random()));
-          if (field.always || r % 100 <= field.percent) length = make_value(field);
-          field.view->length = length;
-          field.count += length != 0;
-          break;
-        }
-        case FieldTag::kConditional:
-          field.view->length = 0;
-          break;
-        case FieldTag::kPick:
-          pick(field);
-          break;
+      // The usual field first: one test, where a switch tests the rarer ones before it.
+      if (field.tag == FieldTag::kData) [[likely]] {
+        uint32_t length = 0;
+        uint32_t r = static_cast<uint32_t>(random_draw(random()));
+        if (field.always || r % 100 <= field.percent) length = make_value(field);
+        field.view->length = length;
+        field.count += length != 0;
+      } else if (field.tag == FieldTag::kPick) {
+        pick(field);
+      } else {
+        field.view->length = 0;  // kConditional: made in the second pass
       }
     }
     for (const ConditionOp& condition : p.conditions) {
@@ -484,7 +480,7 @@ class PlanRunner {
     count_written_record(s_);
   }
 
-  void record(DatabasePlan& p) {
+  [[gnu::always_inline]] void record(DatabasePlan& p) {
     stop_if_interrupted(s_);
     if (p.counted_key) {
       counted_key(p);
