@@ -88,6 +88,29 @@ bool ends_free_of_white_space(const ElementOp& op, uint32_t cut) {
   }
 }
 
+bool edge_free_of_white_space(const ElementOp& op, bool at_start) {
+  auto edge_free = [&](std::string_view text) {
+    text = text.substr(0, op.cut);
+    return !text.empty() && !has_white(at_start ? text.substr(0, 1) : text.substr(text.size() - 1));
+  };
+  switch (op.tag) {
+    case ElementTag::kConst:
+      return edge_free(op.text);
+    case ElementTag::kInteger:
+      return op.cut >= 1 && op.fill != ' ';  // a digit or a fill that is not a blank
+    case ElementTag::kChoice:
+      for (const VAL_DEF* value : op.choices) {
+        if (!edge_free(value->text)) return false;
+      }
+      return !op.choices.empty();
+    case ElementTag::kText:
+      // At least one letter, and no white space anywhere.
+      return op.kind != TextKind::kLiteral && op.cut >= 1 && free_of_white_space(op);
+    default:
+      return false;
+  }
+}
+
 void case_text(ElementOp& op) {
   using element_run::cased;
   op.letters = op.letter_case == 'U'   ? &element_run::kUpperLetters

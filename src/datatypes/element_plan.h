@@ -116,6 +116,11 @@ bool free_of_white_space(const ElementOp& op);
 // Whether no value of the element, cut at `cut` characters, begins or ends with white space:
 // what a value of this one element alone leaves the writers that trim.
 bool ends_free_of_white_space(const ElementOp& op, uint32_t cut);
+// Whether every value of the element holds at least one character and its first
+// (`at_start`) or last character is not white space, at most `op.cut` characters written:
+// what an element at the start or the end of a value of several leaves the writers that trim.
+// False where a value's length is not bounded by its cut (TABLE, COUNT, COUNTSET).
+bool edge_free_of_white_space(const ElementOp& op, bool at_start);
 // Whether every value of the element is made of plain characters only (printable, neither
 // white space nor a byte above 127, nor a comma, a quote or a backslash), so that CSV and SQL
 // write it as it is.

@@ -75,6 +75,26 @@ bool free_of_white(const DatabasePlan& plan, uint32_t first, uint32_t last) {
   return true;
 }
 
+// Whether no value of the elements, cut at `cut` characters, begins or ends with white space:
+// none holds any, or none is cut, its first element starts with a character that is not white
+// space and its last ends with one (what lies between stays inside the value).
+bool ends_free_of_white(const DatabasePlan& plan, uint32_t first, uint32_t last, uint32_t cut) {
+  if (free_of_white(plan, first, last)) return true;
+  uint64_t most = 0;
+  for (uint32_t i = first; i < last; ++i) {
+    const ElementOp& op = plan.elements[i];
+    // The values of these four hold at most their cut; those of TABLE, COUNT and COUNTSET
+    // are not bounded by it.
+    if (op.tag != ElementTag::kConst && op.tag != ElementTag::kInteger &&
+        op.tag != ElementTag::kChoice && op.tag != ElementTag::kText) {
+      return false;
+    }
+    most += op.cut;
+  }
+  return most <= cut && edge_free_of_white_space(plan.elements[first], true) &&
+         edge_free_of_white_space(plan.elements[last - 1], false);
+}
+
 // Whether every value of the elements is plain characters only.
 bool plain_values(const DatabasePlan& plan, uint32_t first, uint32_t last) {
   for (uint32_t i = first; i < last; ++i) {
@@ -194,7 +214,8 @@ std::unique_ptr<DatabasePlan> compile_database(Synthor& s, const DB_DEF& db) {
             op.trim = data.last - data.first == 1
                           ? !ends_free_of_white_space(p.elements[data.first],
                                                       std::min(data.limit, op.width))
-                          : !free_of_white(p, data.first, data.last);
+                          : !ends_free_of_white(p, data.first, data.last,
+                                                std::min(data.limit, op.width));
             op.plain = plain_values(p, data.first, data.last);
           }
         }

@@ -262,6 +262,20 @@ const Definition kDefinitions[] = {
      "@FIELD DATA, W, 100, 6, TEXT;;ALPHA;U\n"
      "@GENERATE, LONG, 12\n"
      "@GENERATE, PLAIN, 12\n"},
+    // Values of several elements: a blank between two names is kept, and only a value that
+    // can begin or end with white space (a blank first or last, a choice that begins with
+    // one) is trimmed.
+    {"values of several elements with blanks inside",
+     "@RANDOMSEED, 29\n"
+     "@CHOICE, L, \"A\"; \" B\"\n"
+     "@DATABASE, W, W.DAT, <OUTPUT>, REPLACE\n"
+     "@FIELD KEY, K, 3, KEYCOUNT\n"
+     "@FIELD DATA, NAME, 100, 10, TEXT;4;NAME;M+\" \"+TEXT;5;NAME;M\n"
+     "@FIELD DATA, FIRST, 100, 5, \" \"+TEXT;4;ALPHA;U\n"
+     "@FIELD DATA, LAST, 100, 5, TEXT;4;ALPHA;U+\" \"\n"
+     "@FIELD DATA, PHONE, 100, 12, \"01632 \"+INTEGER;3;100;999;N+INTEGER;3;0;999;N;Z\n"
+     "@FIELD DATA, CHOSEN, 100, 6, CHOICE;2;L;R+\"-\"+TEXT;3;ALPHA;L\n"
+     "@GENERATE, W, 30\n"},
     {"a counted key that no longer fits",
      "@DATABASE, R, R.DAT, <OUTPUT>, REPLACE\n"
      "@FIELD KEY, K, 1, KEYCOUNT\n"
