@@ -460,7 +460,7 @@ class PlanRunner {
     field.count += !key.empty();
   }
 
-  void fill_fields(DatabasePlan& p) {
+  [[gnu::always_inline]] void fill_fields(DatabasePlan& p) {
     for (FieldOp& field : p.fields) {
       // The usual field first: one test, where a switch tests the rarer ones before it.
       if (field.tag == FieldTag::kData) [[likely]] {
