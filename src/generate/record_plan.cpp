@@ -288,6 +288,9 @@ void compile_plans(Synthor& s, RecordPlans& plans) {
     p.file = run.output;
     p.out = &output_buffer(s, *run.output);
     if (db.pf_field != nullptr) p.parent = plan_of(db.pf_field->ref_db);
+    // A counted key always holds its size of digits and blanks; a random key may be empty.
+    p.parent_key_tested =
+        p.parent != nullptr && !(p.parent->counted_key && p.parent->key_size > 0);
     for (const DB_ORDER_DEF& child : db.children) p.children.push_back(plan_of(child.db));
     size_t field = 0;
     for (const auto& definition : db.fields) {
@@ -353,35 +356,42 @@ class PlanRunner {
   // record after the first steps them there in place to its number.
   void counted_key(DatabasePlan& p) {
     if (p.key_made) [[likely]] {
-      step_counted_key(p);
+      if (step_counted_key(p)) return;
     } else {
       p.key_made = true;
     }
+    // The first key, or one whose step wrapped or may have taken more digits: it may no
+    // longer fit (which ends the run, so a key that fits stays fitting while it keeps them).
     if (p.digit_count > p.key_size || p.counter_wrapped) {
       counted_key_overflow(s_, *p.db->key_field, p.counter);
     }
   }
 
-  static void step_counted_key(DatabasePlan& p) {
+  // The key's next number; true where it kept its number of digits without wrapping.
+  static bool step_counted_key(DatabasePlan& p) {
     uint32_t next = p.counter + p.step;
     bool wrapped = next < p.counter;
     p.counter = next;
     if (wrapped) {
       p.counter_wrapped = true;
-      return;
+      return false;
     }
     char* digits = p.scratch.data();
-    if (p.step != 1) return add_to_digits(p, digits, p.step);
+    if (p.step != 1) {
+      add_to_digits(p, digits, p.step);
+      return false;
+    }
     char* at = digits + p.digit_count - 1;
     while (at >= digits && *at == '9') *at-- = '0';
     if (at >= digits) {
       ++*at;
-      return;
+      return true;
     }
     // 99...9 and one: a 1 before as many 0s.
     digits[p.digit_count] = '0';
     digits[0] = '1';
     p.key_digits.length = ++p.digit_count;
+    return false;
   }
 
   // Adds `amount` to the decimal digits of the counted key.
@@ -520,7 +530,7 @@ class PlanRunner {
     fill_fields(p);
     write(p);
     ++p.records;
-    if (p.parent != nullptr && p.parent->key.length != 0) ++p.parent_count;
+    if (p.parent_key_tested && p.parent->key.length != 0) ++p.parent_count;
   }
 
   // Whether the child database gets a group of records under the parent's record.
@@ -582,7 +592,9 @@ void finish_plans(Synthor& s, RecordPlans& plans) {
     p.run->record_count += static_cast<int64_t>(p.records);
     fields[p.key_position].value_count += static_cast<int64_t>(p.records);
     if (p.parent != nullptr) {
-      fields[p.parent_position].value_count += static_cast<int64_t>(p.parent_count);
+      // Untested, the parent's key is never empty: every record's PF-KEY carried it.
+      uint64_t carried = p.parent_key_tested ? p.parent_count : p.records;
+      fields[p.parent_position].value_count += static_cast<int64_t>(carried);
     }
     for (FieldOp& field : p.fields) {
       fields[field.position].value_count += static_cast<int64_t>(field.count);

@@ -118,7 +118,8 @@ struct DatabasePlan {
   uint32_t key_position = 0;     // the KEY field's position, for its statistics
   uint32_t parent_position = 0;  // the PF-KEY field's position, if any
   uint64_t records = 0;          // records made, until the statistics take them
-  uint64_t parent_count = 0;     // records whose PF-KEY carried a key
+  uint64_t parent_count = 0;     // records whose PF-KEY carried a key, where it is tested
+  bool parent_key_tested = false;  // the parent's key may be empty: each record tests it
   const View* group_tested = nullptr;  // a PF-KEY with a condition: the parent's value tested
   // The size of a group under a parent's record: the lower bound, and a draw mod the span
   // added where the bounds differ.
