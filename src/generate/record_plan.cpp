@@ -470,6 +470,8 @@ class PlanRunner {
     field.count += !key.empty();
   }
 
+  // The values of a record's fields, inline in the record's making (as the record is in the
+  // walk of its tree): a call a record would save and restore most registers each time.
   [[gnu::always_inline]] void fill_fields(DatabasePlan& p) {
     for (FieldOp& field : p.fields) {
       // The usual field first: one test, where a switch tests the rarer ones before it.
@@ -511,6 +513,7 @@ class PlanRunner {
     count_written_record(s_);
   }
 
+  // One record, inline in the walk of its tree (see fill_fields).
   [[gnu::always_inline]] void record(DatabasePlan& p) {
     stop_if_interrupted(s_);
     if (p.counted_key) {
