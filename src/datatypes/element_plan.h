@@ -23,11 +23,10 @@ struct VAL_DEF;
 // is (a divisor of 0 stands for a span of 2^32).
 struct DrawModulo {
   uint32_t divisor = 1;
-  uint64_t magic = 0;  // 0 when the remainder is the draw itself
+  uint64_t magic = 0;  // 0 when the remainder is the draw itself: the quotient is then 0
 
   static DrawModulo of(uint32_t divisor);
   uint32_t apply(uint32_t r) const {
-    if (magic == 0) return r;
     uint32_t quotient = static_cast<uint32_t>((uint64_t{r} * magic) >> 40);
     return r - quotient * divisor;
   }
