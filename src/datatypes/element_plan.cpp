@@ -24,8 +24,11 @@ bool has_white(std::string_view text) {
   return false;
 }
 
-bool plain(std::string_view text) {
+// Printable characters other than a comma, a quote or a backslash, and blanks where
+// `blanks` allows them.
+bool plain(std::string_view text, bool blanks = false) {
   for (char c : text) {
+    if (c == ' ' && blanks) continue;
     if (c <= ' ' || c > '~' || c == ',' || c == '"' || c == '\'' || c == '\\') return false;
   }
   return true;
@@ -88,6 +91,23 @@ bool ends_free_of_white_space(const ElementOp& op, uint32_t cut) {
   }
 }
 
+bool never_empty(const ElementOp& op) {
+  switch (op.tag) {
+    case ElementTag::kConst:
+    case ElementTag::kInteger:  // at least one digit or fill
+      return op.cut >= 1;
+    case ElementTag::kChoice:
+      for (const VAL_DEF* value : op.choices) {
+        if (value->text.empty()) return false;
+      }
+      return op.cut >= 1 && !op.choices.empty();
+    case ElementTag::kText:  // at least one letter; a literal may be empty
+      return op.cut >= 1 && (op.kind != TextKind::kLiteral || !op.literal.empty());
+    default:
+      return false;
+  }
+}
+
 bool edge_free_of_white_space(const ElementOp& op, bool at_start) {
   auto edge_free = [&](std::string_view text) {
     text = text.substr(0, op.cut);
@@ -120,20 +140,20 @@ void case_text(ElementOp& op) {
   for (char& c : op.text) c = cased(c, op.letter_case);
 }
 
-bool plain_characters(const ElementOp& op) {
+bool plain_characters(const ElementOp& op, bool blanks) {
   switch (op.tag) {
     case ElementTag::kConst:
-      return plain(std::string_view(op.text).substr(0, op.cut));
+      return plain(std::string_view(op.text).substr(0, op.cut), blanks);
     case ElementTag::kInteger:
-      return op.fill != ' ';  // digits and letters
+      return blanks || op.fill != ' ';  // digits and letters, and the fill
     case ElementTag::kChoice:
       for (const VAL_DEF* value : op.choices) {
-        if (!plain(std::string_view(value->text).substr(0, op.cut))) return false;
+        if (!plain(std::string_view(value->text).substr(0, op.cut), blanks)) return false;
       }
       return true;
     case ElementTag::kText:
-      return op.kind != TextKind::kFree && plain(op.text) &&
-             (op.kind != TextKind::kLiteral || plain(op.literal));
+      return op.kind != TextKind::kFree && plain(op.text, blanks) &&
+             (op.kind != TextKind::kLiteral || plain(op.literal, blanks));
     default:
       return false;
   }

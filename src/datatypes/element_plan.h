@@ -122,7 +122,10 @@ bool ends_free_of_white_space(const ElementOp& op, uint32_t cut);
 bool edge_free_of_white_space(const ElementOp& op, bool at_start);
 // Whether every value of the element is made of plain characters only (printable, neither
 // white space nor a byte above 127, nor a comma, a quote or a backslash), so that CSV and SQL
-// write it as it is.
-bool plain_characters(const ElementOp& op);
+// write it as it is; with `blanks`, blanks among them too (which CSV writes as they are
+// where they are not at a value's ends).
+bool plain_characters(const ElementOp& op, bool blanks = false);
+// Whether every value of the element holds at least one character.
+bool never_empty(const ElementOp& op);
 
 }  // namespace synthor

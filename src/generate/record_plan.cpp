@@ -95,6 +95,24 @@ bool ends_free_of_white(const DatabasePlan& plan, uint32_t first, uint32_t last,
          edge_free_of_white_space(plan.elements[last - 1], false);
 }
 
+// Whether every character of every value of the elements is plain or a blank (CSV writes such
+// a value as it is when it neither begins nor ends with a blank).
+bool plain_or_blank(const DatabasePlan& plan, uint32_t first, uint32_t last) {
+  for (uint32_t i = first; i < last; ++i) {
+    if (!plain_characters(plan.elements[i], true)) return false;
+  }
+  return true;
+}
+
+// Whether every value of the elements, cut at `limit` characters, holds one at least.
+bool filled_values(const DatabasePlan& plan, uint32_t first, uint32_t last, uint32_t limit) {
+  if (limit == 0) return false;
+  for (uint32_t i = first; i < last; ++i) {
+    if (never_empty(plan.elements[i])) return true;
+  }
+  return false;
+}
+
 // Whether every value of the elements is plain characters only.
 bool plain_values(const DatabasePlan& plan, uint32_t first, uint32_t last) {
   for (uint32_t i = first; i < last; ++i) {
@@ -217,6 +235,9 @@ std::unique_ptr<DatabasePlan> compile_database(Synthor& s, const DB_DEF& db) {
                           : !ends_free_of_white(p, data.first, data.last,
                                                 std::min(data.limit, op.width));
             op.plain = plain_values(p, data.first, data.last);
+            op.bare = !op.trim && op.most <= op.width && plain_or_blank(p, data.first, data.last);
+            op.filled = data.tag == FieldTag::kData && data.always &&
+                        filled_values(p, data.first, data.last, data.limit);
           }
         }
         break;
@@ -257,6 +278,10 @@ void read_made_key(const DatabasePlan& owner, OutputOp& op) {
   if (owner.counted_key) return;
   op.trim = !free_of_white(owner, owner.key_first, owner.key_last);
   op.plain = plain_values(owner, owner.key_first, owner.key_last);
+  op.filled = filled_values(owner, owner.key_first, owner.key_last, owner.key_limit);
+  // A pick is bare only where its keys are filled: one without a key shows nothing.
+  op.bare = !op.trim && op.most <= op.width && (op.filled || !op.pick) &&
+            plain_or_blank(owner, owner.key_first, owner.key_last);
 }
 
 // The key of a plan as a field of an output reads it: a counted key by its digits where the
@@ -266,6 +291,8 @@ void read_key(const DatabasePlan& owner, const DatabasePlan& reader, OutputOp& o
     op.view = &owner.key_digits;
     op.trim = false;
     op.plain = true;
+    op.bare = true;
+    op.filled = true;  // one digit at least
     op.most = std::min<uint32_t>(owner.key_size, 10);  // the run ends before the digits outgrow it
   } else {
     op.view = &owner.key;
@@ -311,6 +338,15 @@ void compile_plans(Synthor& s, RecordPlans& plans) {
     p.output_as_is = std::all_of(p.output.begin(), p.output.end(), [](const OutputOp& op) {
       return !op.trim && op.most <= op.width;
     });
+    p.output_bare = std::all_of(p.output.begin(), p.output.end(),
+                                [](const OutputOp& op) { return op.bare && op.filled; });
+    if (!p.output.empty() && p.output_type == kCommaOutput && p.output_as_is) {
+      p.plain_line = true;
+      p.line = LineForm{1, 3, 2, {'"', ',', '"', 0}, {'"', '\n', 0, 0}};
+    } else if (!p.output.empty() && p.output_type == kCsvOutput && p.output_bare) {
+      p.plain_line = true;
+      p.line = LineForm{0, 1, 2, {',', 0, 0, 0}, {'\r', '\n', 0, 0}};
+    }
     const FIELD_DEF* link = db.pf_field;
     if (link == nullptr) continue;
     int32_t lower = std::min(link->min, link->max);
@@ -501,8 +537,7 @@ class PlanRunner {
     OutputBuffer& out = *p.out;
     guard_free_space(s_, file, out);
     if (char* at = out.room(p.max_record)) {
-      char* end = p.output_type == kCommaOutput && p.output_as_is ? render_comma_as_is(p, at)
-                                                                   : render_record(p, at);
+      char* end = p.plain_line ? render_plain_line(p, at) : render_record(p, at);
       out.advance(static_cast<size_t>(end - at));
     } else {
       char* start = p.spill.data();

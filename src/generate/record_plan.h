@@ -75,7 +75,21 @@ struct OutputOp {
   bool trim = true;       // false when no value can hold white space to take away
   bool plain = false;     // every value is plain characters, which CSV and SQL write as they are
   bool pick = false;      // an SF-KEY, which may carry no key
+  bool bare = false;      // CSV: no value begins or ends with white space or holds a
+                          // character to quote or change: written as it is, or "" empty
+  bool filled = false;    // every record's value holds one character at least (a pick's,
+                          // where it has a key)
   uint32_t most = 0;      // the most bytes its view can hold
+};
+
+// The bytes around the views of a line whose fields are all written as they are: `open`
+// (0 or 1) double quote first, `between` after each view, `end` in place of the last one.
+struct LineForm {
+  uint8_t open = 0;
+  uint8_t between_length = 1;
+  uint8_t end_length = 1;
+  char between[4] = {',', 0, 0, 0};
+  char end[4] = {'\n', 0, 0, 0};
 };
 
 struct DatabaseRun;
@@ -132,6 +146,10 @@ struct DatabasePlan {
   uint32_t max_record = 0;              // the most bytes a record can take in its file
   bool output_as_is = false;  // every field is written as its view holds it: none is trimmed
                               // or longer than its width
+  bool output_bare = false;   // CSV: every field is bare and filled
+  bool plain_line = false;    // COMMA as is or CSV bare, with one field at least: the line
+                              // is the views and the bytes of `line` around them
+  LineForm line;
   std::vector<char> spill;  // a record that does not fit the rest of the file's block
 
   // The scratch area: the key, then each value, each with room for its largest value and one

@@ -264,7 +264,8 @@ const Definition kDefinitions[] = {
      "@GENERATE, PLAIN, 12\n"},
     // Values of several elements: a blank between two names is kept, and only a value that
     // can begin or end with white space (a blank first or last, a choice that begins with
-    // one) is trimmed.
+    // one) is trimmed. CSV writes the others as they are, an empty one as "", and a pick as
+    // nothing before its database has a key (C picks Q, which is made after P's families).
     {"values of several elements with blanks inside",
      "@RANDOMSEED, 29\n"
      "@CHOICE, L, \"A\"; \" B\"\n"
@@ -275,7 +276,31 @@ const Definition kDefinitions[] = {
      "@FIELD DATA, LAST, 100, 5, TEXT;4;ALPHA;U+\" \"\n"
      "@FIELD DATA, PHONE, 100, 12, \"01632 \"+INTEGER;3;100;999;N+INTEGER;3;0;999;N;Z\n"
      "@FIELD DATA, CHOSEN, 100, 6, CHOICE;2;L;R+\"-\"+TEXT;3;ALPHA;L\n"
-     "@GENERATE, W, 30\n"},
+     "@FIELD DATA, HALF, 50, 10, TEXT;4;NAME;M+\" \"+TEXT;5;NAME;M\n"
+     "@FIELD SF-KEY, PICKED, V;K\n"
+     "@DATABASE, V, V.DAT, <OUTPUT>, REPLACE\n"
+     "@FIELD KEY, K, 6, TEXT;3;ALPHA;U+\" \"+INTEGER;2;10;99;N\n"
+     "@FIELD DATA, D, 100, 1, \"Y\"\n"
+     "@DATABASE, X, X.DAT, <OUTPUT>, REPLACE\n"
+     "@FIELD KEY, K, 3, KEYCOUNT\n"
+     "@FIELD SF-KEY, PICKED, V;K\n"
+     "@FIELD DATA, HALF, 50, 10, TEXT;4;NAME;M+\" \"+TEXT;5;NAME;M\n"
+     "@DATABASE, P, P.DAT, <OUTPUT>, REPLACE\n"
+     "@FIELD KEY, K, 3, KEYCOUNT\n"
+     "@FIELD DATA, D, 100, 1, \"Y\"\n"
+     "@DATABASE, C, C.DAT, <OUTPUT>, REPLACE\n"
+     "@FIELD KEY, K, 3, KEYCOUNT\n"
+     "@FIELD PF-KEY, P, P;K, 1, 2, 100\n"
+     "@FIELD SF-KEY, Q, Q;K\n"
+     "@FIELD DATA, HALF, 50, 3, INTEGER;;1;999;N\n"
+     "@DATABASE, Q, Q.DAT, <OUTPUT>, REPLACE\n"
+     "@FIELD KEY, K, 4, TEXT;4;ALPHA;U\n"
+     "@FIELD SF-KEY, P, P;K\n"
+     "@GENERATE, W, 30\n"
+     "@GENERATE, V, 10\n"
+     "@GENERATE, X, 20\n"
+     "@GENERATE, P, 5\n"
+     "@GENERATE, Q, 5\n"},
     {"a counted key that no longer fits",
      "@DATABASE, R, R.DAT, <OUTPUT>, REPLACE\n"
      "@FIELD KEY, K, 1, KEYCOUNT\n"

@@ -98,7 +98,7 @@ inline char* put_value(char* at, std::string_view value, uint8_t classes, uint8_
 
 // The COMMA line where a field can be cut or trimmed: each field's text.
 [[gnu::noinline]] char* render_comma(const DatabasePlan& p, char* at) {
-  if (p.output_as_is) return render_comma_as_is(p, at);
+  if (p.plain_line) return render_plain_line(p, at);
   char* start = at;
   for (const OutputOp& op : p.output) {
     std::string_view value = field_text(op);
@@ -125,30 +125,44 @@ inline char* put_value(char* at, std::string_view value, uint8_t classes, uint8_
   return at;
 }
 
-[[gnu::noinline]] char* render_csv(const DatabasePlan& p, char* at) {
-  bool first = true;
-  for (const OutputOp& op : p.output) {
-    if (!first) *at++ = ',';
-    first = false;
-    if (op.pick && !op.view->has_key) continue;
-    std::string_view value = field_text(op);
-    if (op.plain && !value.empty()) {
-      copy_field(at, value.data(), value.size());
-      at += value.size();
-      continue;
-    }
-    uint8_t classes = value_classes(value);
-    if (csv_quotes(value, classes)) {
-      *at++ = '"';
-      at = put_value(at, value, classes, kDoubleQuote);
-      *at++ = '"';
-    } else {
-      at = put_value(at, value, classes, 0);
-    }
+// A CSV field other than a bare one.
+inline char* csv_field(const OutputOp& op, char* at) {
+  if (op.pick && !op.view->has_key) return at;
+  std::string_view value = field_text(op);
+  if (op.plain && !value.empty()) {
+    copy_field(at, value.data(), value.size());
+    return at + value.size();
   }
-  *at++ = '\r';
-  *at++ = '\n';
-  return at;
+  uint8_t classes = value_classes(value);
+  if (csv_quotes(value, classes)) {
+    *at++ = '"';
+    at = put_value(at, value, classes, kDoubleQuote);
+    *at++ = '"';
+    return at;
+  }
+  return put_value(at, value, classes, 0);
+}
+
+[[gnu::noinline]] char* render_csv(const DatabasePlan& p, char* at) {
+  char* start = at;
+  for (const OutputOp& op : p.output) {
+    if (op.bare) [[likely]] {
+      const char* data = op.view->data;
+      uint32_t length = op.view->length;
+      if (length == 0 && !op.pick) [[unlikely]] {  // a pick without a key shows nothing
+        std::memcpy(at, "\"\"", 2);
+        at += 2;
+      }
+      copy_field(at, data, length);
+      at += length;
+    } else {
+      at = csv_field(op, at);
+    }
+    *at++ = ',';
+  }
+  if (at != start) --at;  // no comma after the last field
+  std::memcpy(at, "\r\n", 2);
+  return at + 2;
 }
 
 [[gnu::noinline]] char* render_sql(const DatabasePlan& p, char* at) {

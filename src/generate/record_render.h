@@ -34,24 +34,29 @@ inline void copy_field(char* to, const char* from, size_t count) {
   }
 }
 
-// The COMMA line of a plan whose fields are all written as their views hold them
-// (`output_as_is`): each view between double quotes, a comma between two.
-inline char* render_comma_as_is(const DatabasePlan& p, char* at) {
-  char* start = at;
+// The line of a plan whose fields are all written as their views hold them: COMMA's
+// (`output_as_is`), each view between double quotes and a comma between two, or CSV's
+// (`output_bare`), a comma between two views (`plain_line`). `p.line` holds the bytes around
+// the views.
+inline char* render_plain_line(const DatabasePlan& p, char* at) {
+  // The form in locals, which no byte written can change.
+  const LineForm& form = p.line;
+  uint32_t between;
+  std::memcpy(&between, form.between, 4);
+  uint32_t between_length = form.between_length;
+  *at = '"';
+  at += form.open;
   for (const OutputOp& op : p.output) {
-    // Read before the first byte is written: a byte written could be the view's, for all
-    // the compiler knows.
     const char* data = op.view->data;
     uint32_t length = op.view->length;
-    *at++ = '"';
     copy_field(at, data, length);
-    at += length;
-    std::memcpy(at, "\",", 2);
-    at += 2;
+    std::memcpy(at + length, &between, 4);
+    at += length + between_length;
   }
-  if (at != start) --at;  // no comma after the last field
-  *at++ = '\n';
-  return at;
+  // The separator after the last view (there is one at least) gives way to the line's end.
+  at -= between_length;
+  std::memcpy(at, form.end, 4);
+  return at + form.end_length;
 }
 
 }  // namespace synthor
