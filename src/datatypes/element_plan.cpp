@@ -108,6 +108,11 @@ bool never_empty(const ElementOp& op) {
   }
 }
 
+bool bounded_by_cut(const ElementOp& op) {
+  return op.tag == ElementTag::kConst || op.tag == ElementTag::kInteger ||
+         op.tag == ElementTag::kChoice || op.tag == ElementTag::kText;
+}
+
 bool edge_free_of_white_space(const ElementOp& op, bool at_start) {
   auto edge_free = [&](std::string_view text) {
     text = text.substr(0, op.cut);

@@ -127,5 +127,8 @@ bool edge_free_of_white_space(const ElementOp& op, bool at_start);
 bool plain_characters(const ElementOp& op, bool blanks = false);
 // Whether every value of the element holds at least one character.
 bool never_empty(const ElementOp& op);
+// Whether no value of the element holds more than `op.cut` characters: true of constants,
+// INTEGER, CHOICE and TEXT; a TABLE, COUNT or COUNTSET value is cut otherwise.
+bool bounded_by_cut(const ElementOp& op);
 
 }  // namespace synthor

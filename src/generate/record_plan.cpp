@@ -83,25 +83,11 @@ bool ends_free_of_white(const DatabasePlan& plan, uint32_t first, uint32_t last,
   uint64_t most = 0;
   for (uint32_t i = first; i < last; ++i) {
     const ElementOp& op = plan.elements[i];
-    // The values of these four hold at most their cut; those of TABLE, COUNT and COUNTSET
-    // are not bounded by it.
-    if (op.tag != ElementTag::kConst && op.tag != ElementTag::kInteger &&
-        op.tag != ElementTag::kChoice && op.tag != ElementTag::kText) {
-      return false;
-    }
+    if (!bounded_by_cut(op)) return false;
     most += op.cut;
   }
   return most <= cut && edge_free_of_white_space(plan.elements[first], true) &&
          edge_free_of_white_space(plan.elements[last - 1], false);
-}
-
-// Whether every character of every value of the elements is plain or a blank (CSV writes such
-// a value as it is when it neither begins nor ends with a blank).
-bool plain_or_blank(const DatabasePlan& plan, uint32_t first, uint32_t last) {
-  for (uint32_t i = first; i < last; ++i) {
-    if (!plain_characters(plan.elements[i], true)) return false;
-  }
-  return true;
 }
 
 // Whether every value of the elements, cut at `limit` characters, holds one at least.
@@ -113,10 +99,11 @@ bool filled_values(const DatabasePlan& plan, uint32_t first, uint32_t last, uint
   return false;
 }
 
-// Whether every value of the elements is plain characters only.
-bool plain_values(const DatabasePlan& plan, uint32_t first, uint32_t last) {
+// Whether every value of the elements is plain characters only; with `blanks`, blanks among
+// them too (CSV writes such a value as it is when it neither begins nor ends with a blank).
+bool plain_values(const DatabasePlan& plan, uint32_t first, uint32_t last, bool blanks = false) {
   for (uint32_t i = first; i < last; ++i) {
-    if (!plain_characters(plan.elements[i])) return false;
+    if (!plain_characters(plan.elements[i], blanks)) return false;
   }
   return true;
 }
@@ -235,7 +222,7 @@ std::unique_ptr<DatabasePlan> compile_database(Synthor& s, const DB_DEF& db) {
                           : !ends_free_of_white(p, data.first, data.last,
                                                 std::min(data.limit, op.width));
             op.plain = plain_values(p, data.first, data.last);
-            op.bare = !op.trim && op.most <= op.width && plain_or_blank(p, data.first, data.last);
+            op.bare = !op.trim && op.most <= op.width && plain_values(p, data.first, data.last, true);
             op.filled = data.tag == FieldTag::kData && data.always &&
                         filled_values(p, data.first, data.last, data.limit);
           }
@@ -281,7 +268,7 @@ void read_made_key(const DatabasePlan& owner, OutputOp& op) {
   op.filled = filled_values(owner, owner.key_first, owner.key_last, owner.key_limit);
   // A pick is bare only where its keys are filled: one without a key shows nothing.
   op.bare = !op.trim && op.most <= op.width && (op.filled || !op.pick) &&
-            plain_or_blank(owner, owner.key_first, owner.key_last);
+            plain_values(owner, owner.key_first, owner.key_last, true);
 }
 
 // The key of a plan as a field of an output reads it: a counted key by its digits where the
@@ -335,15 +322,17 @@ void compile_plans(Synthor& s, RecordPlans& plans) {
       if (definition->kind == kPrimaryKeyField) read_key(*p.parent, p, op);
       if (definition->kind == kSecondaryKeyField) read_made_key(*plan_of(definition->ref_db), op);
     }
-    p.output_as_is = std::all_of(p.output.begin(), p.output.end(), [](const OutputOp& op) {
+    // COMMA writes every field as its view holds it where none is trimmed or longer than its
+    // width; CSV where every field is bare and never empty.
+    bool as_is = std::all_of(p.output.begin(), p.output.end(), [](const OutputOp& op) {
       return !op.trim && op.most <= op.width;
     });
-    p.output_bare = std::all_of(p.output.begin(), p.output.end(),
-                                [](const OutputOp& op) { return op.bare && op.filled; });
-    if (!p.output.empty() && p.output_type == kCommaOutput && p.output_as_is) {
+    bool bare = std::all_of(p.output.begin(), p.output.end(),
+                            [](const OutputOp& op) { return op.bare && op.filled; });
+    if (!p.output.empty() && p.output_type == kCommaOutput && as_is) {
       p.plain_line = true;
       p.line = LineForm{1, 3, 2, {'"', ',', '"', 0}, {'"', '\n', 0, 0}};
-    } else if (!p.output.empty() && p.output_type == kCsvOutput && p.output_bare) {
+    } else if (!p.output.empty() && p.output_type == kCsvOutput && bare) {
       p.plain_line = true;
       p.line = LineForm{0, 1, 2, {',', 0, 0, 0}, {'\r', '\n', 0, 0}};
     }

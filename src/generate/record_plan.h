@@ -144,11 +144,9 @@ struct DatabasePlan {
   DrawModulo group_span{1, 0};
   std::vector<DatabasePlan*> children;  // the plans of the child databases, in child order
   uint32_t max_record = 0;              // the most bytes a record can take in its file
-  bool output_as_is = false;  // every field is written as its view holds it: none is trimmed
-                              // or longer than its width
-  bool output_bare = false;   // CSV: every field is bare and filled
-  bool plain_line = false;    // COMMA as is or CSV bare, with one field at least: the line
-                              // is the views and the bytes of `line` around them
+  bool plain_line = false;  // with one field at least, every field written as its view holds
+                            // it (COMMA: none trimmed or longer than its width; CSV: every
+                            // field bare and filled): the views and the bytes of `line`
   LineForm line;
   std::vector<char> spill;  // a record that does not fit the rest of the file's block
 

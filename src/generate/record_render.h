@@ -2,8 +2,8 @@
 // The line of a record as the writer of its database's output type gives it, made from the
 // views of the plan's output operations straight into the file's buffer. Each type has its
 // own routine, so that the plain ones carry none of the registers of the others; the plainest
-// line of all, COMMA with every field as its view holds it, is made inline in the record's
-// making.
+// lines, COMMA's and CSV's with every field as its view holds it, are made inline in the
+// record's making.
 #include <cstdint>
 #include <cstring>
 
@@ -34,10 +34,9 @@ inline void copy_field(char* to, const char* from, size_t count) {
   }
 }
 
-// The line of a plan whose fields are all written as their views hold them: COMMA's
-// (`output_as_is`), each view between double quotes and a comma between two, or CSV's
-// (`output_bare`), a comma between two views (`plain_line`). `p.line` holds the bytes around
-// the views.
+// The line of a plan whose fields are all written as their views hold them (`plain_line`):
+// COMMA's, each view between double quotes and a comma between two, or CSV's, a comma between
+// two views. `p.line` holds the bytes around the views.
 inline char* render_plain_line(const DatabasePlan& p, char* at) {
   // The form in locals, which no byte written can change.
   const LineForm& form = p.line;
