@@ -221,8 +221,11 @@ inline uint32_t put_name(RunSettings& settings, const ElementOp& op, int32_t n, 
   DrawRun draw(settings);
   uint32_t state = 3;
   for (int32_t i = 0; i < n; ++i) {
-    uint32_t coin = draw() & 1;
-    uint32_t r = draw() % kConsonants.size();
+    uint32_t first;
+    uint32_t second;
+    draw.two(first, second);
+    uint32_t coin = first & 1;
+    uint32_t r = second % kConsonants.size();
     uint32_t step = kNameSteps[state * 2 + coin];
     state = step & 3;
     uint32_t take_vowel = 0u - (step >> 2);  // all ones for a vowel

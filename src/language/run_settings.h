@@ -22,6 +22,10 @@ inline constexpr uint32_t next_random_state(uint32_t state) {
   return state * kRandomMultiplier + kRandomIncrement;
 }
 inline constexpr uint32_t draw_of_state(uint32_t state) { return (state >> 16) & 0x7FFF; }
+// The step taken twice: x -> kTwiceMultiplier x + kTwiceIncrement.
+inline constexpr uint32_t kTwiceMultiplier = kRandomMultiplier * kRandomMultiplier;
+inline constexpr uint32_t kTwiceIncrement = kRandomIncrement * kRandomMultiplier + kRandomIncrement;
+static_assert(next_random_state(next_random_state(12345u)) == 12345u * kTwiceMultiplier + kTwiceIncrement);
 
 // One draw of the generator: 0 to 32767. Inline: records make several draws each.
 inline int random_draw(RunSettings& settings) {
@@ -40,6 +44,14 @@ class DrawRun {
   uint32_t operator()() {
     state_ = next_random_state(state_);
     return draw_of_state(state_);
+  }
+  // Two draws, the same as two calls: the state after both is made from the one before them
+  // by the step taken twice, so that a loop's chain of states waits for one multiply, not
+  // two one after the other.
+  void two(uint32_t& first, uint32_t& second) {
+    first = draw_of_state(next_random_state(state_));
+    state_ = state_ * kTwiceMultiplier + kTwiceIncrement;
+    second = draw_of_state(state_);
   }
 
  private:
