@@ -108,6 +108,25 @@ bool plain_values(const DatabasePlan& plan, uint32_t first, uint32_t last, bool 
   return true;
 }
 
+// Whether the elements are constants only, which give the same value in every record.
+bool constant_values(const DatabasePlan& plan, uint32_t first, uint32_t last) {
+  for (uint32_t i = first; i < last; ++i) {
+    if (plan.elements[i].tag != ElementTag::kConst) return false;
+  }
+  return true;
+}
+
+// The value of a field of constants, made in its buffer once (as a record would make it, its
+// elements' uses not counted); its length.
+uint32_t fixed_value(Synthor& s, const DatabasePlan& plan, const FieldOp& field) {
+  uint32_t length = 0;
+  for (uint32_t i = field.first; i < field.last; ++i) {
+    length = std::min(length + element_run::element_value(s, plan.elements[i], field.buffer + length),
+                      field.limit);
+  }
+  return length;
+}
+
 // The plan of one database; its links to other plans are made once all exist.
 std::unique_ptr<DatabasePlan> compile_database(Synthor& s, const DB_DEF& db) {
   auto plan = std::make_unique<DatabasePlan>();
@@ -179,6 +198,10 @@ std::unique_ptr<DatabasePlan> compile_database(Synthor& s, const DB_DEF& db) {
     op.view->data = op.buffer;
     op.element = p.elements.data() + op.first;  // the elements are all compiled by now
     op.one_element = op.last - op.first == 1;
+    if (op.tag == FieldTag::kData && op.always && constant_values(p, op.first, op.last)) {
+      op.tag = FieldTag::kFixed;
+      op.view->length = fixed_value(s, p, op);
+    }
   }
   // The second pass: the DATA fields with a condition, in definition order.
   for (uint32_t index = 0; index < p.fields.size(); ++index) {
@@ -223,7 +246,8 @@ std::unique_ptr<DatabasePlan> compile_database(Synthor& s, const DB_DEF& db) {
                                                 std::min(data.limit, op.width));
             op.plain = plain_values(p, data.first, data.last);
             op.bare = !op.trim && op.most <= op.width && plain_values(p, data.first, data.last, true);
-            op.filled = data.tag == FieldTag::kData && data.always &&
+            op.filled = (data.tag == FieldTag::kData || data.tag == FieldTag::kFixed) &&
+                        data.always &&
                         filled_values(p, data.first, data.last, data.limit);
           }
         }
@@ -506,6 +530,9 @@ class PlanRunner {
         if (field.always || r % 100 <= field.percent) length = make_value(field);
         field.view->length = length;
         field.count += length != 0;
+      } else if (field.tag == FieldTag::kFixed) {
+        random_draw(random());  // the percentage draw, which every draw meets
+        ++field.count;
       } else if (field.tag == FieldTag::kPick) {
         pick(field);
       } else {
@@ -624,7 +651,13 @@ void finish_plans(Synthor& s, RecordPlans& plans) {
       fields[p.parent_position].value_count += static_cast<int64_t>(carried);
     }
     for (FieldOp& field : p.fields) {
-      fields[field.position].value_count += static_cast<int64_t>(field.count);
+      uint64_t made = field.count;
+      if (field.tag == FieldTag::kFixed) {
+        // Each record made it and its elements: it had a value where the value is not empty.
+        for (uint32_t i = field.first; i < field.last; ++i) p.elements[i].uses += made;
+        if (field.view->length == 0) made = 0;
+      }
+      fields[field.position].value_count += static_cast<int64_t>(made);
       field.count = 0;
     }
     for (ElementOp& element : p.elements) {

@@ -39,6 +39,8 @@ struct DatabasePlan;
 
 enum class FieldTag : uint8_t {
   kData,         // a DATA field without a condition: the percentage draw, then its value
+  kFixed,        // a kData field that every draw meets, of constants only: its value was
+                 // made with the plan, and a record makes only the draw
   kConditional,  // a DATA field with a condition: empty now, made in the second pass
   kPick,         // an SF-KEY: the pick of a key of its database
 };
@@ -58,7 +60,8 @@ struct FieldOp {
   char* buffer = nullptr;  // kData, kConditional: where its value is made (the view's data)
   DatabasePlan* from = nullptr;  // kPick: the plan of the database picked from
   DrawModulo modulo{0, 0};       // kPick: mod the number of keys at the last pick
-  uint64_t count = 0;  // records in which it had a value, until the statistics take them
+  uint64_t count = 0;  // records in which it had a value (kFixed: was made), until the
+                       // statistics take them
 };
 
 // A DATA field with a condition, for the second pass in definition order.
