@@ -315,6 +315,7 @@ void read_key(const DatabasePlan& owner, const DatabasePlan& reader, OutputOp& o
 
 void compile_plans(Synthor& s, RecordPlans& plans) {
   plans.plans.clear();
+  plans.shows_empty = false;
   for (const auto& db : s.schema.databases) plans.plans.push_back(compile_database(s, *db));
   auto plan_of = [&](const DB_DEF* db) { return plans.plans[static_cast<size_t>(db->position)].get(); };
   for (auto& plan : plans.plans) {
@@ -347,18 +348,26 @@ void compile_plans(Synthor& s, RecordPlans& plans) {
       if (definition->kind == kSecondaryKeyField) read_made_key(*plan_of(definition->ref_db), op);
     }
     // COMMA writes every field as its view holds it where none is trimmed or longer than its
-    // width; CSV where every field is bare and never empty.
+    // width; CSV where every field is bare.
     bool as_is = std::all_of(p.output.begin(), p.output.end(), [](const OutputOp& op) {
       return !op.trim && op.most <= op.width;
     });
     bool bare = std::all_of(p.output.begin(), p.output.end(),
-                            [](const OutputOp& op) { return op.bare && op.filled; });
+                            [](const OutputOp& op) { return op.bare; });
     if (!p.output.empty() && p.output_type == kCommaOutput && as_is) {
       p.plain_line = true;
       p.line = LineForm{1, 3, 2, {'"', ',', '"', 0}, {'"', '\n', 0, 0}};
     } else if (!p.output.empty() && p.output_type == kCsvOutput && bare) {
       p.plain_line = true;
       p.line = LineForm{0, 1, 2, {',', 0, 0, 0}, {'\r', '\n', 0, 0}};
+      p.shown_views.reserve(p.output.size());
+      for (OutputOp& op : p.output) {
+        if (op.filled || op.pick) continue;
+        View& shown = p.shown_views.emplace_back();
+        p.shown_empty.push_back(DatabasePlan::ShownEmpty{op.view, &shown});
+        op.view = &shown;
+      }
+      plans.shows_empty = plans.shows_empty || !p.shown_empty.empty();
     }
     const FIELD_DEF* link = db.pf_field;
     if (link == nullptr) continue;
@@ -380,6 +389,9 @@ void compile_plans(Synthor& s, RecordPlans& plans) {
 
 namespace {
 
+// The walk of the records. `kShowsEmpty`: some plan shows fields through views of their own,
+// set before its line is made (the walk of a run without such plans has no step for them).
+template <bool kShowsEmpty>
 class PlanRunner {
  public:
   PlanRunner(Synthor& s, RecordPlans& plans) : s_(s), plans_(plans) {}
@@ -553,7 +565,13 @@ class PlanRunner {
     OutputBuffer& out = *p.out;
     guard_free_space(s_, file, out);
     if (char* at = out.room(p.max_record)) {
-      char* end = p.plain_line ? render_plain_line(p, at) : render_record(p, at);
+      char* end;
+      if (p.plain_line) {
+        if constexpr (kShowsEmpty) show_empty_fields(p);
+        end = render_plain_line(p, at);
+      } else {
+        end = render_record(p, at);
+      }
       out.advance(static_cast<size_t>(end - at));
     } else {
       char* start = p.spill.data();
@@ -631,11 +649,17 @@ class PlanRunner {
 
 void make_plan_records(Synthor& s, RecordPlans& plans, const DB_DEF& top, uint32_t first,
                        uint32_t last) {
-  PlanRunner runner(s, plans);
   DatabasePlan& plan = *plans.plans[static_cast<size_t>(top.position)];
-  for (uint32_t i = first; i < last; ++i) {
-    show_records_left(s, last - i);
-    runner.tree(plan);
+  auto walk = [&](auto runner) {
+    for (uint32_t i = first; i < last; ++i) {
+      show_records_left(s, last - i);
+      runner.tree(plan);
+    }
+  };
+  if (plans.shows_empty) {
+    walk(PlanRunner<true>(s, plans));
+  } else {
+    walk(PlanRunner<false>(s, plans));
   }
 }
 

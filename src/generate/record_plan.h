@@ -149,8 +149,17 @@ struct DatabasePlan {
   uint32_t max_record = 0;              // the most bytes a record can take in its file
   bool plain_line = false;  // with one field at least, every field written as its view holds
                             // it (COMMA: none trimmed or longer than its width; CSV: every
-                            // field bare and filled): the views and the bytes of `line`
+                            // field bare): the views and the bytes of `line`
   LineForm line;
+  // CSV's plain line: each field that may be empty is written through a view of its own,
+  // which shows "" where the value is empty (a bare pick is empty only without a key, and
+  // shows nothing then).
+  struct ShownEmpty {
+    const View* value = nullptr;
+    View* shown = nullptr;
+  };
+  std::vector<ShownEmpty> shown_empty;
+  std::vector<View> shown_views;  // sized once: the output points at them
   std::vector<char> spill;  // a record that does not fit the rest of the file's block
 
   // The scratch area: the key, then each value, each with room for its largest value and one
@@ -169,6 +178,7 @@ struct ChildFrame {
 
 struct RecordPlans {
   std::vector<std::unique_ptr<DatabasePlan>> plans;  // by database position
+  bool shows_empty = false;  // a plan has fields shown through views of their own
   std::vector<ChildFrame> stack;
 };
 

@@ -96,9 +96,15 @@ inline char* put_value(char* at, std::string_view value, uint8_t classes, uint8_
   return op.trim ? trim_view(text) : text;
 }
 
+// A plain line out of the record's making (in a spill block): out of line, so that the
+// others' calls carry none of its registers.
+[[gnu::noinline]] char* render_plain(const DatabasePlan& p, char* at) {
+  show_empty_fields(p);
+  return render_plain_line(p, at);
+}
+
 // The COMMA line where a field can be cut or trimmed: each field's text.
 [[gnu::noinline]] char* render_comma(const DatabasePlan& p, char* at) {
-  if (p.plain_line) return render_plain_line(p, at);
   char* start = at;
   for (const OutputOp& op : p.output) {
     std::string_view value = field_text(op);
@@ -194,6 +200,7 @@ inline char* csv_field(const OutputOp& op, char* at) {
 }  // namespace
 
 char* render_record(const DatabasePlan& p, char* at) {
+  if (p.plain_line) return render_plain(p, at);
   switch (p.output_type) {
     case kCommaOutput:
       return render_comma(p, at);

@@ -20,6 +20,20 @@ inline constexpr uint32_t kCopySlack = 64;
 // What a pick shows before its database has a key.
 alignas(64) inline constexpr char kNoText[kCopySlack] = {};
 
+// What an empty CSV value shows.
+alignas(64) inline constexpr char kEmptyQuoted[kCopySlack] = {'"', '"'};
+
+// The views of a plan's fields shown through views of their own: the value, or "" where it
+// is empty.
+inline void show_empty_fields(const DatabasePlan& p) {
+  for (const DatabasePlan::ShownEmpty& field : p.shown_empty) {
+    const View& value = *field.value;
+    bool empty = value.length == 0;
+    field.shown->data = empty ? kEmptyQuoted : value.data;
+    field.shown->length = empty ? 2 : value.length;
+  }
+}
+
 // Writes the record of the plan's views at `at` (room for the plan's max_record bytes) and
 // returns the end of its line.
 char* render_record(const DatabasePlan& p, char* at);
