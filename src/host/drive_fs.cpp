@@ -19,33 +19,10 @@
 namespace synthor {
 namespace {
 
-bool same_ignoring_case(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// The entry of `folder` that `component` names: itself when it exists, else the first entry
-// (in byte order) that matches without regard to case, else nothing.
-std::optional<std::string> match_entry(const std::string& folder, const std::string& component) {
-  std::string exact = folder + "/" + component;
-  struct stat st;
-  if (::lstat(exact.c_str(), &st) == 0) return component;
-  DIR* dir = ::opendir(folder.empty() ? "/" : folder.c_str());
-  if (dir == nullptr) return std::nullopt;
-  std::optional<std::string> best;
-  while (dirent* entry = ::readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    if (same_ignoring_case(name, component) && (!best || name < *best)) best = name;
-  }
-  ::closedir(dir);
-  return best;
+std::string upper_case(const std::string& name) {
+  std::string upper = name;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
 }
 
 // A file opened for writing, through stdio. Whole blocks of a regular file are written behind
@@ -300,6 +277,44 @@ const std::string& DriveFileSystem::drive_folder(char letter) const {
   static const std::string kNone;
   int index = std::toupper(static_cast<unsigned char>(letter)) - 'A';
   return index >= 0 && index < 26 ? folders_[index] : kNone;
+}
+
+std::optional<std::string> DriveFileSystem::match_entry(const std::string& folder,
+                                                       const std::string& component) const {
+  std::string exact = folder + "/" + component;
+  struct stat st;
+  if (::lstat(exact.c_str(), &st) == 0) return component;
+  if (::stat(folder.c_str(), &st) != 0) return std::nullopt;
+  FolderStamp stamp{static_cast<uint64_t>(st.st_dev),
+                    static_cast<uint64_t>(st.st_ino),
+                    static_cast<int64_t>(st.st_mtim.tv_sec),
+                    static_cast<int64_t>(st.st_mtim.tv_nsec),
+                    static_cast<int64_t>(st.st_ctim.tv_sec),
+                    static_cast<int64_t>(st.st_ctim.tv_nsec),
+                    static_cast<int64_t>(st.st_size),
+                    static_cast<uint64_t>(st.st_nlink)};
+  auto known = listings_.find(folder);
+  if (known == listings_.end() || !(known->second.stamp == stamp)) {
+    // Stamped before it is read: a change made while it is read shows at the next match.
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+      if (known != listings_.end()) listings_.erase(known);
+      return std::nullopt;
+    }
+    FolderListing listing;
+    listing.stamp = stamp;
+    while (dirent* entry = ::readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      auto [at, added] = listing.by_upper_case.try_emplace(upper_case(name), name);
+      if (!added && name < at->second) at->second = name;
+    }
+    ::closedir(dir);
+    known = listings_.insert_or_assign(folder, std::move(listing)).first;
+  }
+  auto match = known->second.by_upper_case.find(upper_case(component));
+  if (match == known->second.by_upper_case.end()) return std::nullopt;
+  return match->second;
 }
 
 std::optional<std::string> DriveFileSystem::resolve(const std::string& full_name) const {

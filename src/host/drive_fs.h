@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "host/host.h"
 
@@ -41,10 +42,37 @@ class DriveFileSystem {
   std::optional<FileIdentity> identity(const std::string& full_name) const;
 
  private:
+  // The entry of `folder` that `component` names: itself when it exists, else the first entry
+  // (in byte order) that matches without regard to case, else nothing.
+  std::optional<std::string> match_entry(const std::string& folder,
+                                         const std::string& component) const;
+
+  // A folder as it stood when it was listed: a name added, removed or renamed in it changes
+  // its modification and change times (and mostly its size or its link count).
+  struct FolderStamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t modified_seconds = 0;
+    int64_t modified_nanoseconds = 0;
+    int64_t changed_seconds = 0;
+    int64_t changed_nanoseconds = 0;
+    int64_t size = 0;
+    uint64_t links = 0;
+    bool operator==(const FolderStamp&) const = default;
+  };
+  // The entries of a folder by their names in upper case, each the first in byte order.
+  struct FolderListing {
+    FolderStamp stamp;
+    std::unordered_map<std::string, std::string> by_upper_case;
+  };
+
   std::array<std::string, 26> folders_;
   std::string base_path_ = "C:\\";
   // Opens and removes made so far; the readers opened here watch it.
   std::shared_ptr<uint64_t> operations_ = std::make_shared<uint64_t>(0);
+  // The folders listed to match names without regard to case, each read again once it has
+  // changed: a run resolves each of its names through the same folders.
+  mutable std::unordered_map<std::string, FolderListing> listings_;
 };
 
 // A file stream, opened as binary: a reader with a buffer of its own, a writer over stdio. A

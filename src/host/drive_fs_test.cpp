@@ -108,6 +108,21 @@ TEST_F(DriveFileSystemTest, ResolveMapsComponentByComponent) {
   }
 }
 
+// Folders are listed once to match names without regard to case; one whose names changed
+// since is listed again.
+TEST_F(DriveFileSystemTest, AFolderChangedSinceItWasListedIsListedAgain) {
+  fs::create_directories(path("c/notes"));
+  EXPECT_EQ(files_.resolve("C:\\NOTES\\X"), path("c/notes/X"));
+  fs::create_directories(path("c/Notes"));  // before "notes" in byte order
+  EXPECT_EQ(files_.resolve("C:\\NOTES\\X"), path("c/Notes/X"));
+  fs::remove(path("c/Notes"));
+  EXPECT_EQ(files_.resolve("C:\\NOTES\\X"), path("c/notes/X"));
+  fs::rename(path("c/notes"), path("c/nOTES"));
+  EXPECT_EQ(files_.resolve("C:\\NOTES\\X"), path("c/nOTES/X"));
+  fs::remove(path("c/nOTES"));
+  EXPECT_EQ(files_.resolve("C:\\NOTES\\X"), path("c/NOTES/X"));
+}
+
 TEST_F(DriveFileSystemTest, ExistsOnlyForRegularFiles) {
   const std::pair<const char*, bool> cases[] = {
       {"C:\\WORK\\ORDERS.DAT", true}, {"C:\\work\\orders.dat", true},  {"C:\\WORK", false},
