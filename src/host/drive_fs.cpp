@@ -19,6 +19,8 @@
 namespace synthor {
 namespace {
 
+constexpr size_t kMostListedNames = 4096;  // in a folder listing kept
+
 std::string upper_case(const std::string& name) {
   std::string upper = name;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -310,7 +312,16 @@ std::optional<std::string> DriveFileSystem::match_entry(const std::string& folde
       if (!added && name < at->second) at->second = name;
     }
     ::closedir(dir);
-    known = listings_.insert_or_assign(folder, std::move(listing)).first;
+    auto match = listing.by_upper_case.find(upper_case(component));
+    std::optional<std::string> found;
+    if (match != listing.by_upper_case.end()) found = match->second;
+    // A folder of very many names is read again each time rather than held in memory.
+    if (listing.by_upper_case.size() <= kMostListedNames) {
+      listings_.insert_or_assign(folder, std::move(listing));
+    } else if (known != listings_.end()) {
+      listings_.erase(known);
+    }
+    return found;
   }
   auto match = known->second.by_upper_case.find(upper_case(component));
   if (match == known->second.by_upper_case.end()) return std::nullopt;

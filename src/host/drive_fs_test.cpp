@@ -123,6 +123,17 @@ TEST_F(DriveFileSystemTest, AFolderChangedSinceItWasListedIsListedAgain) {
   EXPECT_EQ(files_.resolve("C:\\NOTES\\X"), path("c/NOTES/X"));
 }
 
+// A folder of very many names is read each time rather than kept: it matches the same way.
+TEST_F(DriveFileSystemTest, AFolderOfVeryManyNamesMatchesAsAnother) {
+  fs::create_directories(path("c/many"));
+  for (int i = 0; i < 5000; ++i) make_file("c/many/f" + std::to_string(i), "");
+  make_file("c/many/Last.txt", "");
+  EXPECT_EQ(files_.resolve("C:\\MANY\\LAST.TXT"), path("c/many/Last.txt"));
+  make_file("c/many/LAst.txt", "");  // before "Last.txt" in byte order
+  EXPECT_EQ(files_.resolve("C:\\MANY\\LAST.TXT"), path("c/many/LAst.txt"));
+  EXPECT_EQ(files_.resolve("C:\\MANY\\F4999"), path("c/many/f4999"));
+}
+
 TEST_F(DriveFileSystemTest, ExistsOnlyForRegularFiles) {
   const std::pair<const char*, bool> cases[] = {
       {"C:\\WORK\\ORDERS.DAT", true}, {"C:\\work\\orders.dat", true},  {"C:\\WORK", false},
