@@ -455,6 +455,48 @@ double median(std::vector<double> values) {
   return n == 0 ? 0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The shop in COMMA, each of its runs followed by the two yardsticks, so that the three are
+// measured over the same stretch of the machine's time; the fastest of each counts, and the
+// shares of each round are kept to give their median too.
+void shop_rounds(const fs::path& base) {
+  auto shop = [](const fs::path& folder) { return write_shop(folder, kShopCustomers, "COMMA"); };
+  Measured shop_comma;
+  double limit = 0;
+  double loop = 0;
+  std::vector<double> of_limit;
+  std::vector<double> of_loop;
+  for (int i = 0; i < kShopRounds; ++i) {
+    Measured one = best_runs(base / "shop", shop, 1);
+    if (i == 0 || one.now.seconds < shop_comma.now.seconds) shop_comma.now = one.now;
+    if (i == 0 || (one.before.records != 0 && one.before.seconds < shop_comma.before.seconds)) {
+      shop_comma.before = one.before;
+    }
+    double round_limit = limit_mb_per_second(base, one.now.bytes);
+    double round_loop = to_chars_loop_mb_per_second(base, one.now.records);
+    double round_rate = mb_per_second(one.now.bytes, one.now.seconds);
+    of_limit.push_back(round_rate / round_limit);
+    of_loop.push_back(round_rate / round_loop);
+    limit = std::max(limit, round_limit);
+    loop = std::max(loop, round_loop);
+  }
+  print("shop, 5 M records, COMMA", shop_comma);
+  const Result& comma = shop_comma.now;
+  double rate = mb_per_second(comma.bytes, comma.seconds);
+  std::printf("limit: ready 100-byte lines, 1 MiB stdio buffer: %.1f MB/s (fastest of %d)\n",
+              limit, kShopRounds);
+  std::printf("std::to_chars loop: six numbers a record, 80-byte lines: %.1f MB/s (fastest of %d)\n",
+              loop, kShopRounds);
+  std::printf("shop, COMMA: %.2f of the limit, %.2f of the std::to_chars loop\n", rate / limit,
+              rate / loop);
+  std::printf("  round by round, the median: %.2f of the limit, %.2f of the loop\n",
+              median(of_limit), median(of_loop));
+  if (shop_comma.before.records != 0) {
+    double before = mb_per_second(shop_comma.before.bytes, shop_comma.before.seconds);
+    std::printf("  before: %.2f of the limit, %.2f of the std::to_chars loop\n", before / limit,
+                before / loop);
+  }
+}
+
 int main(int argc, char** argv) {
   // "--shards" only measures the scaling of SYNTHOR_SHARDS.
   if (argc == 2 && std::string(argv[1]) == "--shards") {
@@ -465,6 +507,13 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--keys") {
     fs::path base = fs::temp_directory_path() / "synthor-runs";
     key_runs(base);
+    fs::remove_all(base);
+    return 0;
+  }
+  // "--shop" only measures the shop in COMMA beside the two yardsticks.
+  if (argc == 2 && std::string(argv[1]) == "--shop") {
+    fs::path base = fs::temp_directory_path() / "synthor-runs";
+    shop_rounds(base);
     fs::remove_all(base);
     return 0;
   }
@@ -483,30 +532,7 @@ int main(int argc, char** argv) {
   auto shop = [](uint32_t customers, const char* type) {
     return [customers, type](const fs::path& folder) { return write_shop(folder, customers, type); };
   };
-  // The shop in COMMA, each of its runs followed by the two yardsticks, so that the three are
-  // measured over the same stretch of the machine's time; the fastest of each counts, and
-  // the shares of each round are kept to give their median too.
-  Measured shop_comma;
-  double limit = 0;
-  double loop = 0;
-  std::vector<double> of_limit;
-  std::vector<double> of_loop;
-  for (int i = 0; i < kShopRounds; ++i) {
-    Measured one = best_runs(base / "shop", shop(kShopCustomers, "COMMA"), 1);
-    if (i == 0 || one.now.seconds < shop_comma.now.seconds) shop_comma.now = one.now;
-    if (i == 0 || (one.before.records != 0 && one.before.seconds < shop_comma.before.seconds)) {
-      shop_comma.before = one.before;
-    }
-    double round_limit = limit_mb_per_second(base, one.now.bytes);
-    double round_loop = to_chars_loop_mb_per_second(base, one.now.records);
-    double round_rate = mb_per_second(one.now.bytes, one.now.seconds);
-    of_limit.push_back(round_rate / round_limit);
-    of_loop.push_back(round_rate / round_loop);
-    limit = std::max(limit, round_limit);
-    loop = std::max(loop, round_loop);
-  }
-  print("shop, 5 M records, COMMA", shop_comma);
-  const Result& comma = shop_comma.now;
+  shop_rounds(base);
   print("shop, 5 M records, FIXEDLENGTH", best_runs(base / "shop", shop(kShopCustomers, "FIXEDLENGTH")));
   print("shop-like, 1.7 M records, COMMA", best_runs(base / "shop", shop(kShopLikeCustomers, "COMMA")));
   print("shop-like, 1.7 M records, FIXED", best_runs(base / "shop", shop(kShopLikeCustomers, "FIXEDLENGTH")));
@@ -518,21 +544,6 @@ int main(int argc, char** argv) {
           std::ofstream(folder / "def.def", std::ios::binary) << choices_and_tables(folder, 1000000);
           return std::string("def.def");
         }));
-
-  double rate = mb_per_second(comma.bytes, comma.seconds);
-  std::printf("limit: ready 100-byte lines, 1 MiB stdio buffer: %.1f MB/s (fastest of %d)\n",
-              limit, kShopRounds);
-  std::printf("std::to_chars loop: six numbers a record, 80-byte lines: %.1f MB/s (fastest of %d)\n",
-              loop, kShopRounds);
-  std::printf("shop, COMMA: %.2f of the limit, %.2f of the std::to_chars loop\n", rate / limit,
-              rate / loop);
-  std::printf("  round by round, the median: %.2f of the limit, %.2f of the loop\n",
-              median(of_limit), median(of_loop));
-  if (shop_comma.before.records != 0) {
-    double before = mb_per_second(shop_comma.before.bytes, shop_comma.before.seconds);
-    std::printf("  before: %.2f of the limit, %.2f of the std::to_chars loop\n", before / limit,
-                before / loop);
-  }
 
   key_runs(base);
   shard_tables(base, 3);
