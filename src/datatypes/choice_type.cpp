@@ -140,7 +140,17 @@ void plan_choice(Synthor&, ElementParams& params, int length, ElementOp& op) {
   op.cut = static_cast<uint16_t>(value_cut(p.size_given ? p.size : length));
   op.list = p.list;
   op.choices.clear();
-  for (VAL_DEF& value : p.list->values) op.choices.push_back(&value);
+  op.choice_bytes.clear();
+  op.choice_starts.clear();
+  op.choice_lengths.clear();
+  for (VAL_DEF& value : p.list->values) {
+    op.choices.push_back(&value);
+    uint16_t length = static_cast<uint16_t>(std::min<size_t>(value.text.size(), op.cut));
+    op.choice_starts.push_back(static_cast<uint32_t>(op.choice_bytes.size()));
+    op.choice_lengths.push_back(length);
+    op.choice_bytes.append(value.text, 0, length);
+    op.choice_bytes.append(kChoicePadding, '\0');
+  }
   switch (p.mode) {
     case ChoiceMode::kSequence:
       op.step = ChoiceStep::kSequence;

@@ -57,6 +57,9 @@ enum class ChoiceStep : uint8_t { kSequence, kRandom, kLimitedRandom, kCurrent }
 enum class TextKind : uint8_t { kAlpha, kAlphaNum, kFree, kName, kLiteral };
 
 // One element of a specification, for one value request of `length` characters.
+// The bytes after each of a choice element's texts (see ElementOp::choice_bytes).
+inline constexpr uint32_t kChoicePadding = 16;
+
 struct ElementOp {
   ElementTag tag = ElementTag::kConst;
   int8_t use = -1;   // the position of its type, whose use count a value adds to; -1 none
@@ -77,6 +80,11 @@ struct ElementOp {
   // kChoice: the list, its values in order, how the next one is chosen.
   CHOICE_DEF* list = nullptr;
   std::vector<VAL_DEF*> choices;
+  // Each value's text cut as the element writes it, at `choice_starts[i]` of `choice_bytes`,
+  // every one followed by kChoicePadding bytes, so that a short value is moved in one piece.
+  std::string choice_bytes;
+  std::vector<uint32_t> choice_starts;
+  std::vector<uint16_t> choice_lengths;
   ChoiceStep step = ChoiceStep::kSequence;
   int32_t limit = 1;
   DrawModulo values;  // mod the number of values

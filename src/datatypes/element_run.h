@@ -143,6 +143,21 @@ inline uint32_t run_integer(RunSettings& random, const ElementOp& op, char* out)
 
 inline size_t next_position(size_t at, size_t count) { return at + 1 < count ? at + 1 : 0; }
 
+// The value `chosen` of a choice element: written at `out`, its use and the list's state
+// counted.
+inline uint32_t put_choice(const ElementOp& op, CHOICE_DEF& list, size_t chosen, char* out) {
+  ++list.repeat;
+  list.current = static_cast<int32_t>(chosen);
+  ++op.choices[chosen]->number;
+  const char* text = op.choice_bytes.data() + op.choice_starts[chosen];
+  uint32_t length = op.choice_lengths[chosen];
+  std::memcpy(out, text, kChoicePadding);
+  if (length > kChoicePadding) [[unlikely]] {
+    copy_bytes(out + kChoicePadding, text + kChoicePadding, length - kChoicePadding);
+  }
+  return length;
+}
+
 [[gnu::noinline]] inline uint32_t run_choice(RunSettings& random, const ElementOp& op, char* out) {
   CHOICE_DEF& list = *op.list;
   size_t count = op.choices.size();
@@ -182,13 +197,14 @@ inline size_t next_position(size_t at, size_t count) { return at + 1 < count ? a
       --list.repeat;
       break;
   }
-  ++list.repeat;
-  list.current = static_cast<int32_t>(chosen);
-  VAL_DEF& value = *op.choices[chosen];
-  ++value.number;
-  uint32_t length = std::min<uint32_t>(static_cast<uint32_t>(value.text.size()), op.cut);
-  copy_bytes(out, value.text.data(), length);
-  return length;
+  return put_choice(op, list, chosen, out);
+}
+
+// A random choice, the usual kind, by a call that saves few registers: the other kinds are
+// in run_choice.
+[[gnu::noinline]] inline uint32_t run_random_choice(RunSettings& random, const ElementOp& op,
+                                                    char* out) {
+  return put_choice(op, *op.list, op.values.apply(draw(random)), out);
 }
 
 // n letters drawn from `Count` letters, one draw each.
@@ -293,6 +309,7 @@ inline uint32_t element_value(Synthor& s, const ElementOp& op, char* out) {
     case ElementTag::kInteger:
       break;
     case ElementTag::kChoice:
+      if (op.step == ChoiceStep::kRandom) return run_random_choice(s.settings, op, out);
       return run_choice(s.settings, op, out);
     case ElementTag::kText:
       return run_text(s.settings, op, out);

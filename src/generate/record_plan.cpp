@@ -121,8 +121,8 @@ bool constant_values(const DatabasePlan& plan, uint32_t first, uint32_t last) {
 uint32_t fixed_value(Synthor& s, const DatabasePlan& plan, const FieldOp& field) {
   uint32_t length = 0;
   for (uint32_t i = field.first; i < field.last; ++i) {
-    length = std::min(length + element_run::element_value(s, plan.elements[i], field.buffer + length),
-                      field.limit);
+    uint32_t part = element_run::element_value(s, plan.elements[i], field.buffer + length);
+    length = std::min(length + part, field.limit);
   }
   return length;
 }

@@ -25,7 +25,8 @@ inline constexpr uint32_t draw_of_state(uint32_t state) { return (state >> 16) &
 // The step taken twice: x -> kTwiceMultiplier x + kTwiceIncrement.
 inline constexpr uint32_t kTwiceMultiplier = kRandomMultiplier * kRandomMultiplier;
 inline constexpr uint32_t kTwiceIncrement = kRandomIncrement * kRandomMultiplier + kRandomIncrement;
-static_assert(next_random_state(next_random_state(12345u)) == 12345u * kTwiceMultiplier + kTwiceIncrement);
+static_assert(next_random_state(next_random_state(12345u)) ==
+              12345u * kTwiceMultiplier + kTwiceIncrement);
 
 // One draw of the generator: 0 to 32767. Inline: records make several draws each.
 inline int random_draw(RunSettings& settings) {
