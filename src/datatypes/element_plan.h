@@ -57,7 +57,9 @@ enum class ChoiceStep : uint8_t { kSequence, kRandom, kLimitedRandom, kCurrent }
 enum class TextKind : uint8_t { kAlpha, kAlphaNum, kFree, kName, kLiteral };
 
 // One element of a specification, for one value request of `length` characters.
-// The bytes after each of a choice element's texts (see ElementOp::choice_bytes).
+// The bytes after each of a choice element's texts (see ElementOp::choice_bytes). A choice
+// moves this many bytes even for a shorter value: every place an element writes to has room
+// for kMaxElementWrite characters.
 inline constexpr uint32_t kChoicePadding = 16;
 
 struct ElementOp {

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "host/write_behind.h"
@@ -20,6 +21,17 @@ namespace synthor {
 namespace {
 
 constexpr size_t kMostListedNames = 4096;  // in a folder listing kept
+
+// Whether the folder's entries have stood unchanged for `seconds` by the system's clock.
+bool unchanged_for(const struct stat& st, double seconds) {
+  struct timespec now;
+  if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+  auto age = [&](const struct timespec& t) {
+    return static_cast<double>(now.tv_sec - t.tv_sec) +
+           static_cast<double>(now.tv_nsec - t.tv_nsec) / 1e9;
+  };
+  return age(st.st_mtim) >= seconds && age(st.st_ctim) >= seconds;
+}
 
 std::string upper_case(const std::string& name) {
   std::string upper = name;
@@ -295,37 +307,38 @@ std::optional<std::string> DriveFileSystem::match_entry(const std::string& folde
                     static_cast<int64_t>(st.st_ctim.tv_nsec),
                     static_cast<int64_t>(st.st_size),
                     static_cast<uint64_t>(st.st_nlink)};
+  // A kept listing answers for a folder unchanged since, where the entry it names is still
+  // there; a name it does not hold is looked for in the folder as it is now.
   auto known = listings_.find(folder);
-  if (known == listings_.end() || !(known->second.stamp == stamp)) {
-    // Stamped before it is read: a change made while it is read shows at the next match.
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) {
-      if (known != listings_.end()) listings_.erase(known);
-      return std::nullopt;
+  if (known != listings_.end() && known->second.stamp == stamp) {
+    auto match = known->second.by_upper_case.find(upper_case(component));
+    if (match != known->second.by_upper_case.end() &&
+        ::lstat((folder + "/" + match->second).c_str(), &st) == 0) {
+      return match->second;
     }
-    FolderListing listing;
-    listing.stamp = stamp;
-    while (dirent* entry = ::readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      auto [at, added] = listing.by_upper_case.try_emplace(upper_case(name), name);
-      if (!added && name < at->second) at->second = name;
-    }
-    ::closedir(dir);
-    auto match = listing.by_upper_case.find(upper_case(component));
-    std::optional<std::string> found;
-    if (match != listing.by_upper_case.end()) found = match->second;
-    // A folder of very many names is read again each time rather than held in memory.
-    if (listing.by_upper_case.size() <= kMostListedNames) {
-      listings_.insert_or_assign(folder, std::move(listing));
-    } else if (known != listings_.end()) {
-      listings_.erase(known);
-    }
-    return found;
   }
-  auto match = known->second.by_upper_case.find(upper_case(component));
-  if (match == known->second.by_upper_case.end()) return std::nullopt;
-  return match->second;
+  if (known != listings_.end()) listings_.erase(known);
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return std::nullopt;
+  FolderListing listing;
+  listing.stamp = stamp;  // taken before the folder is read: a change made meanwhile shows
+  while (dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    auto [at, added] = listing.by_upper_case.try_emplace(upper_case(name), name);
+    if (!added && name < at->second) at->second = name;
+  }
+  ::closedir(dir);
+  auto match = listing.by_upper_case.find(upper_case(component));
+  std::optional<std::string> found;
+  if (match != listing.by_upper_case.end()) found = match->second;
+  // Kept only for a folder of not too many names that has stood unchanged for a while: a
+  // change in the same tick of a coarse file clock as the last one could leave its stamp
+  // as it was, and a folder changed that long ago is changed again only in a later tick.
+  if (listing.by_upper_case.size() <= kMostListedNames && unchanged_for(st, keep_after_)) {
+    listings_.emplace(folder, std::move(listing));
+  }
+  return found;
 }
 
 std::optional<std::string> DriveFileSystem::resolve(const std::string& full_name) const {

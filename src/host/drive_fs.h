@@ -22,6 +22,9 @@ class DriveFileSystem {
   const std::string& drive_folder(char letter) const;
   // The folder that relative names are under, in drive-letter form.
   void set_base_path(std::string base_path) { base_path_ = std::move(base_path); }
+  // How long a folder must have stood unchanged before its listing, read to match a name
+  // without regard to case, is kept for the next names (2 seconds; tests set 0).
+  void keep_listings_after(double seconds) { keep_after_ = seconds; }
 
   // The POSIX path of a full name, or nothing when its drive is not mapped or the name holds
   // a NUL byte.
@@ -72,7 +75,9 @@ class DriveFileSystem {
   std::shared_ptr<uint64_t> operations_ = std::make_shared<uint64_t>(0);
   // The folders listed to match names without regard to case, each read again once it has
   // changed: a run resolves each of its names through the same folders.
+  // Not safe to share between threads: only the thread that makes the records resolves names.
   mutable std::unordered_map<std::string, FolderListing> listings_;
+  double keep_after_ = 2.0;
 };
 
 // A file stream, opened as binary: a reader with a buffer of its own, a writer over stdio. A

@@ -108,9 +108,9 @@ TEST_F(DriveFileSystemTest, ResolveMapsComponentByComponent) {
   }
 }
 
-// Folders are listed once to match names without regard to case; one whose names changed
-// since is listed again.
-TEST_F(DriveFileSystemTest, AFolderChangedSinceItWasListedIsListedAgain) {
+// A folder is listed to match names without regard to case; a folder changed only just now
+// is listed again for every name, so each answer is the folder's as it is.
+TEST_F(DriveFileSystemTest, AFolderChangedJustNowIsListedForEveryName) {
   fs::create_directories(path("c/notes"));
   EXPECT_EQ(files_.resolve("C:\\NOTES\\X"), path("c/notes/X"));
   fs::create_directories(path("c/Notes"));  // before "notes" in byte order
@@ -121,6 +121,18 @@ TEST_F(DriveFileSystemTest, AFolderChangedSinceItWasListedIsListedAgain) {
   EXPECT_EQ(files_.resolve("C:\\NOTES\\X"), path("c/nOTES/X"));
   fs::remove(path("c/nOTES"));
   EXPECT_EQ(files_.resolve("C:\\NOTES\\X"), path("c/NOTES/X"));
+}
+
+// A listing kept answers only with an entry that is still there, and a name it does not hold
+// is looked for in the folder as it is now (whatever the folder's times say).
+TEST_F(DriveFileSystemTest, AKeptListingIsCheckedAgainstTheFolder) {
+  files_.keep_listings_after(0);
+  fs::create_directories(path("c/notes"));
+  EXPECT_EQ(files_.resolve("C:\\NOTES\\X"), path("c/notes/X"));
+  fs::rename(path("c/notes"), path("c/nOTES"));
+  EXPECT_EQ(files_.resolve("C:\\NOTES\\X"), path("c/nOTES/X"));
+  fs::create_directories(path("c/extra"));
+  EXPECT_EQ(files_.resolve("C:\\EXTRA\\X"), path("c/extra/X"));
 }
 
 // A folder of very many names is read each time rather than kept: it matches the same way.
