@@ -22,6 +22,32 @@ namespace {
 
 constexpr size_t kMostListedNames = 4096;  // in a folder listing kept
 
+bool same_ignoring_case(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The first entry of `folder` (in byte order) that matches `component` without regard to
+// case, read from the folder as it is.
+std::optional<std::string> search_folder(const std::string& folder, const std::string& component) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::optional<std::string> best;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (same_ignoring_case(name, component) && (!best || name < *best)) best = name;
+  }
+  ::closedir(dir);
+  return best;
+}
+
 // Whether the folder's entries have stood unchanged for `seconds` by the system's clock.
 bool unchanged_for(const struct stat& st, double seconds) {
   struct timespec now;
@@ -318,6 +344,10 @@ std::optional<std::string> DriveFileSystem::match_entry(const std::string& folde
     }
   }
   if (known != listings_.end()) listings_.erase(known);
+  // Kept only for a folder that has stood unchanged for a while: a change in the same tick of
+  // a coarse file clock as the last one could leave its stamp as it was, and a folder changed
+  // that long ago is changed again only in a later tick. Another is searched as it is.
+  if (!unchanged_for(st, keep_after_)) return search_folder(folder, component);
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return std::nullopt;
   FolderListing listing;
@@ -332,10 +362,8 @@ std::optional<std::string> DriveFileSystem::match_entry(const std::string& folde
   auto match = listing.by_upper_case.find(upper_case(component));
   std::optional<std::string> found;
   if (match != listing.by_upper_case.end()) found = match->second;
-  // Kept only for a folder of not too many names that has stood unchanged for a while: a
-  // change in the same tick of a coarse file clock as the last one could leave its stamp
-  // as it was, and a folder changed that long ago is changed again only in a later tick.
-  if (listing.by_upper_case.size() <= kMostListedNames && unchanged_for(st, keep_after_)) {
+  // A folder of very many names is searched each time rather than held in memory.
+  if (listing.by_upper_case.size() <= kMostListedNames) {
     listings_.emplace(folder, std::move(listing));
   }
   return found;
