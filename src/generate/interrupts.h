@@ -16,4 +16,11 @@ inline void stop_if_interrupted(Synthor& s) {
   }
 }
 
+// The same question, read from the host's `flag` (its interrupt_flag()) where it has one:
+// without a call, which would cost a record the registers it holds.
+inline void stop_if_interrupted(Synthor& s, const volatile std::sig_atomic_t* flag) {
+  int signal = flag != nullptr ? *flag : s.host.interrupted();
+  if (signal != 0) [[unlikely]] end_interrupted_run(s, signal);
+}
+
 }  // namespace synthor

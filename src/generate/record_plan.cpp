@@ -394,7 +394,8 @@ namespace {
 template <bool kShowsEmpty>
 class PlanRunner {
  public:
-  PlanRunner(Synthor& s, RecordPlans& plans) : s_(s), plans_(plans) {}
+  PlanRunner(Synthor& s, RecordPlans& plans)
+      : s_(s), plans_(plans), interrupt_flag_(s.host.interrupt_flag()) {}
 
   // One record of a top-level database, then its child groups, depth first.
   void tree(DatabasePlan& top) {
@@ -584,7 +585,7 @@ class PlanRunner {
 
   // One record, inline in the walk of its tree (see fill_fields).
   [[gnu::always_inline]] void record(DatabasePlan& p) {
-    stop_if_interrupted(s_);
+    stop_if_interrupted(s_, interrupt_flag_);
     if (p.counted_key) {
       counted_key(p);
     } else {
@@ -643,6 +644,7 @@ class PlanRunner {
 
   Synthor& s_;
   RecordPlans& plans_;
+  const volatile std::sig_atomic_t* interrupt_flag_;
 };
 
 }  // namespace

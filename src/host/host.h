@@ -1,6 +1,7 @@
 #pragma once
 // The outside edge of SYNTHOR: console, clock, process and file system. The program reaches
 // the machine only through Host, so tests can run it whole on a recording fake (TestHost).
+#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -148,6 +149,9 @@ class Host {
   virtual void watch_interrupts(bool on) = 0;
   // The signal number of the interrupt noted; 0 while none came.
   virtual int interrupted() = 0;
+  // Where that number can be read without a call, for a question asked before every record;
+  // nothing where every question must be asked of interrupted() (the test host counts them).
+  virtual const volatile std::sig_atomic_t* interrupt_flag() { return nullptr; }
 
   // Room for `count` workers, copies of this process that each make a part of the run (see
   // workers.h); nothing when the system cannot give it.

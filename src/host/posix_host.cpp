@@ -245,6 +245,8 @@ void PosixHost::watch_interrupts(bool on) {
 
 int PosixHost::interrupted() { return caught_interrupt; }
 
+const volatile std::sig_atomic_t* PosixHost::interrupt_flag() { return &caught_interrupt; }
+
 bool PosixHost::read_console_line(std::string& line) {
   err_->flush();
   out_->flush();

@@ -58,6 +58,7 @@ class PosixHost : public Host {
   }
   void watch_interrupts(bool on) override;
   int interrupted() override;
+  const volatile std::sig_atomic_t* interrupt_flag() override;
   std::unique_ptr<Workers> make_workers(size_t count) override {
     return make_process_workers(count);
   }
