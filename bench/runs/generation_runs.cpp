@@ -246,6 +246,25 @@ Measured best_runs(const fs::path& folder,
   return best;
 }
 
+// Definitions measured side by side: each round runs each of them once (and the earlier
+// build after it), so that a slow stretch of the machine falls on all of them alike; the
+// fastest of `times` rounds counts for each. For figures set against each other.
+std::vector<Measured> interleaved_runs(
+    const fs::path& folder,
+    const std::vector<std::function<std::string(const fs::path&)>>& writers, int times) {
+  std::vector<Measured> best(writers.size());
+  for (int i = 0; i < times; ++i) {
+    for (size_t w = 0; w < writers.size(); ++w) {
+      Measured one = best_runs(folder, writers[w], 1);
+      if (i == 0 || one.now.seconds < best[w].now.seconds) best[w].now = one.now;
+      if (i == 0 || (one.before.records != 0 && one.before.seconds < best[w].before.seconds)) {
+        best[w].before = one.before;
+      }
+    }
+  }
+  return best;
+}
+
 // A shape's line, and the earlier build's beneath it with how many times as fast it is now.
 void print(const char* name, const Measured& m) {
   print(name, m.now);
@@ -423,8 +442,14 @@ void shard_tables(const fs::path& base, int times) {
 // that of a run of one key.
 void random_key_table(const fs::path& base, const char* key, const char* title) {
   Measured one_key = best_runs(base / "keys", text_definition(random_keys(1, key)), 1);
-  for (uint32_t records : {250000u, 500000u, 1000000u, 2000000u, 4000000u}) {
-    Measured keys = best_runs(base / "keys", text_definition(random_keys(records, key)), 5);
+  const uint32_t sizes[] = {250000u, 500000u, 1000000u, 2000000u, 4000000u};
+  std::vector<std::function<std::string(const fs::path&)>> writers;
+  for (uint32_t records : sizes) writers.push_back(text_definition(random_keys(records, key)));
+  // The sizes side by side, as their times are set against each other.
+  std::vector<Measured> measured = interleaved_runs(base / "keys", writers, 5);
+  for (size_t i = 0; i < std::size(sizes); ++i) {
+    uint32_t records = sizes[i];
+    const Measured& keys = measured[i];
     char name[48];
     std::snprintf(name, sizeof name, "%s, %u", title, records);
     print(name, keys);
@@ -527,17 +552,26 @@ int main(int argc, char** argv) {
   }
   fs::path base = fs::temp_directory_path() / "synthor-runs";
   std::printf("Whole runs of %s (each figure the fastest of 3 runs; the shop in COMMA and the "
-              "two yardsticks the fastest of %d)\n", binary(), kShopRounds);
+              "two yardsticks the fastest of %d; the four output types, and the key sizes, "
+              "run round by round side by side)\n", binary(), kShopRounds);
   if (before_binary() != nullptr) std::printf("beside %s, run for run\n", before_binary());
   auto shop = [](uint32_t customers, const char* type) {
     return [customers, type](const fs::path& folder) { return write_shop(folder, customers, type); };
   };
   shop_rounds(base);
   print("shop, 5 M records, FIXEDLENGTH", best_runs(base / "shop", shop(kShopCustomers, "FIXEDLENGTH")));
-  print("shop-like, 1.7 M records, COMMA", best_runs(base / "shop", shop(kShopLikeCustomers, "COMMA")));
-  print("shop-like, 1.7 M records, FIXED", best_runs(base / "shop", shop(kShopLikeCustomers, "FIXEDLENGTH")));
-  print("shop-like, 1.7 M records, CSV", best_runs(base / "shop", shop(kShopLikeCustomers, "CSV")));
-  print("shop-like, 1.7 M records, SQL", best_runs(base / "shop", shop(kShopLikeCustomers, "SQL")));
+  // The four output types side by side, as CSV is set against COMMA.
+  std::vector<Measured> types = interleaved_runs(
+      base / "shop",
+      {shop(kShopLikeCustomers, "COMMA"), shop(kShopLikeCustomers, "FIXEDLENGTH"),
+       shop(kShopLikeCustomers, "CSV"), shop(kShopLikeCustomers, "SQL")},
+      3);
+  print("shop-like, 1.7 M records, COMMA", types[0]);
+  print("shop-like, 1.7 M records, FIXED", types[1]);
+  print("shop-like, 1.7 M records, CSV", types[2]);
+  print("shop-like, 1.7 M records, SQL", types[3]);
+  std::printf("%-34s CSV %.2f times COMMA's records a second\n", "", types[0].now.seconds /
+                                                                      types[2].now.seconds);
   print("20 INTEGER fields, 1 M records", best_runs(base / "ints", text_definition(integers(1000000))));
   print("6 CHOICE + 2 TABLE, 1 M records",
         best_runs(base / "choices", [](const fs::path& folder) {
