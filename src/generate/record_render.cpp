@@ -70,9 +70,14 @@ inline char* put_translated(char* at, std::string_view text, uint8_t quote) {
 
 // The classes of the bytes a value holds.
 inline uint8_t value_classes(std::string_view text) {
-  uint8_t classes = 0;
-  for (char c : text) classes |= kByteClasses[static_cast<unsigned char>(c)];
-  return classes;
+  uint32_t classes = 0;
+  for (char c : text) {
+    classes |= kByteClasses[static_cast<unsigned char>(c)];
+    // Byte by byte: a value is short, and the vector form of this loop gave the writers
+    // that call it a large frame to set up and take down in every record.
+    asm("" : "+r"(classes));
+  }
+  return static_cast<uint8_t>(classes);
 }
 
 inline bool csv_quotes(std::string_view value, uint8_t classes) {
