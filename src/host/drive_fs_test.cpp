@@ -137,6 +137,7 @@ TEST_F(DriveFileSystemTest, AKeptListingIsCheckedAgainstTheFolder) {
 
 // A folder of very many names is read each time rather than kept: it matches the same way.
 TEST_F(DriveFileSystemTest, AFolderOfVeryManyNamesMatchesAsAnother) {
+  files_.keep_listings_after(0);  // else a folder made just now is searched, never listed
   fs::create_directories(path("c/many"));
   for (int i = 0; i < 5000; ++i) make_file("c/many/f" + std::to_string(i), "");
   make_file("c/many/Last.txt", "");
