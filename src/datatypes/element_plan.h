@@ -56,12 +56,12 @@ struct CasedLetters {
 enum class ChoiceStep : uint8_t { kSequence, kRandom, kLimitedRandom, kCurrent };
 enum class TextKind : uint8_t { kAlpha, kAlphaNum, kFree, kName, kLiteral };
 
-// One element of a specification, for one value request of `length` characters.
 // The bytes after each of a choice element's texts (see ElementOp::choice_bytes). A choice
 // moves this many bytes even for a shorter value: every place an element writes to has room
 // for kMaxElementWrite characters.
 inline constexpr uint32_t kChoicePadding = 16;
 
+// One element of a specification, for one value request of `length` characters.
 struct ElementOp {
   ElementTag tag = ElementTag::kConst;
   int8_t use = -1;   // the position of its type, whose use count a value adds to; -1 none

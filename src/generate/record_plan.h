@@ -49,15 +49,16 @@ enum class FieldTag : uint8_t {
 struct FieldOp {
   FieldTag tag = FieldTag::kData;
   uint32_t position = 0;   // the field's position in the schema (its statistics)
-  uint32_t percent = 0;    // kData: a value when the draw mod 100 is at most this
-  bool always = false;     // kData: a percentage of 99 or more, which every draw meets
-  uint32_t first = 0;      // kData, kConditional: its elements
+  uint32_t percent = 0;    // kData, kFixed: a value when the draw mod 100 is at most this
+  bool always = false;     // kData, kFixed: a percentage of 99 or more, which every draw meets
+  uint32_t first = 0;      // kData, kFixed, kConditional: its elements
   uint32_t last = 0;
-  ElementOp* element = nullptr;  // kData, kConditional: its first element
-  bool one_element = false;      // kData, kConditional: the value is its only element's
+  ElementOp* element = nullptr;  // kData, kFixed, kConditional: its first element
+  bool one_element = false;      // kData, kFixed, kConditional: the value is its only element's
   uint32_t limit = 0;      // the value's length at most
   View* view = nullptr;    // what the field holds
-  char* buffer = nullptr;  // kData, kConditional: where its value is made (the view's data)
+  char* buffer = nullptr;  // kData, kFixed, kConditional: where its value is made (the view's
+                           // data)
   DatabasePlan* from = nullptr;  // kPick: the plan of the database picked from
   DrawModulo modulo{0, 0};       // kPick: mod the number of keys at the last pick
   uint64_t count = 0;  // records in which it had a value (kFixed: was made), until the
@@ -159,7 +160,7 @@ struct DatabasePlan {
     View* shown = nullptr;
   };
   std::vector<ShownEmpty> shown_empty;
-  std::vector<View> shown_views;  // sized once: the output points at them
+  std::vector<View> shown_views;  // room reserved once: the output points at them
   std::vector<char> spill;  // a record that does not fit the rest of the file's block
 
   // The scratch area: the key, then each value, each with room for its largest value and one

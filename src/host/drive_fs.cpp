@@ -324,20 +324,22 @@ std::optional<std::string> DriveFileSystem::match_entry(const std::string& folde
   std::string exact = folder + "/" + component;
   struct stat st;
   if (::lstat(exact.c_str(), &st) == 0) return component;
-  if (::stat(folder.c_str(), &st) != 0) return std::nullopt;
-  FolderStamp stamp{static_cast<uint64_t>(st.st_dev),
-                    static_cast<uint64_t>(st.st_ino),
-                    static_cast<int64_t>(st.st_mtim.tv_sec),
-                    static_cast<int64_t>(st.st_mtim.tv_nsec),
-                    static_cast<int64_t>(st.st_ctim.tv_sec),
-                    static_cast<int64_t>(st.st_ctim.tv_nsec),
-                    static_cast<int64_t>(st.st_size),
-                    static_cast<uint64_t>(st.st_nlink)};
+  struct stat folder_st;
+  if (::stat(folder.c_str(), &folder_st) != 0) return std::nullopt;
+  FolderStamp stamp{static_cast<uint64_t>(folder_st.st_dev),
+                    static_cast<uint64_t>(folder_st.st_ino),
+                    static_cast<int64_t>(folder_st.st_mtim.tv_sec),
+                    static_cast<int64_t>(folder_st.st_mtim.tv_nsec),
+                    static_cast<int64_t>(folder_st.st_ctim.tv_sec),
+                    static_cast<int64_t>(folder_st.st_ctim.tv_nsec),
+                    static_cast<int64_t>(folder_st.st_size),
+                    static_cast<uint64_t>(folder_st.st_nlink)};
   // A kept listing answers for a folder unchanged since, where the entry it names is still
   // there; a name it does not hold is looked for in the folder as it is now.
+  std::string upper = upper_case(component);
   auto known = listings_.find(folder);
   if (known != listings_.end() && known->second.stamp == stamp) {
-    auto match = known->second.by_upper_case.find(upper_case(component));
+    auto match = known->second.by_upper_case.find(upper);
     if (match != known->second.by_upper_case.end() &&
         ::lstat((folder + "/" + match->second).c_str(), &st) == 0) {
       return match->second;
@@ -347,7 +349,7 @@ std::optional<std::string> DriveFileSystem::match_entry(const std::string& folde
   // Kept only for a folder that has stood unchanged for a while: a change in the same tick of
   // a coarse file clock as the last one could leave its stamp as it was, and a folder changed
   // that long ago is changed again only in a later tick. Another is searched as it is.
-  if (!unchanged_for(st, keep_after_)) return search_folder(folder, component);
+  if (!unchanged_for(folder_st, keep_after_)) return search_folder(folder, component);
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return std::nullopt;
   FolderListing listing;
@@ -359,7 +361,7 @@ std::optional<std::string> DriveFileSystem::match_entry(const std::string& folde
     if (!added && name < at->second) at->second = name;
   }
   ::closedir(dir);
-  auto match = listing.by_upper_case.find(upper_case(component));
+  auto match = listing.by_upper_case.find(upper);
   std::optional<std::string> found;
   if (match != listing.by_upper_case.end()) found = match->second;
   // A folder of very many names is searched each time rather than held in memory.
