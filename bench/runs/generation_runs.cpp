@@ -246,6 +246,14 @@ Measured best_runs(const fs::path& folder,
   return best;
 }
 
+// Keeps the faster of each build's runs: `one`'s where it is the first round or faster.
+void keep_fastest(Measured& best, const Measured& one, bool first) {
+  if (first || one.now.seconds < best.now.seconds) best.now = one.now;
+  if (first || (one.before.records != 0 && one.before.seconds < best.before.seconds)) {
+    best.before = one.before;
+  }
+}
+
 // Definitions measured side by side: each round runs each of them once (and the earlier
 // build after it), so that a slow stretch of the machine falls on all of them alike; the
 // fastest of `times` rounds counts for each. For figures set against each other.
@@ -255,11 +263,7 @@ std::vector<Measured> interleaved_runs(
   std::vector<Measured> best(writers.size());
   for (int i = 0; i < times; ++i) {
     for (size_t w = 0; w < writers.size(); ++w) {
-      Measured one = best_runs(folder, writers[w], 1);
-      if (i == 0 || one.now.seconds < best[w].now.seconds) best[w].now = one.now;
-      if (i == 0 || (one.before.records != 0 && one.before.seconds < best[w].before.seconds)) {
-        best[w].before = one.before;
-      }
+      keep_fastest(best[w], best_runs(folder, writers[w], 1), i == 0);
     }
   }
   return best;
@@ -492,10 +496,7 @@ void shop_rounds(const fs::path& base) {
   std::vector<double> of_loop;
   for (int i = 0; i < kShopRounds; ++i) {
     Measured one = best_runs(base / "shop", shop, 1);
-    if (i == 0 || one.now.seconds < shop_comma.now.seconds) shop_comma.now = one.now;
-    if (i == 0 || (one.before.records != 0 && one.before.seconds < shop_comma.before.seconds)) {
-      shop_comma.before = one.before;
-    }
+    keep_fastest(shop_comma, one, i == 0);
     double round_limit = limit_mb_per_second(base, one.now.bytes);
     double round_loop = to_chars_loop_mb_per_second(base, one.now.records);
     double round_rate = mb_per_second(one.now.bytes, one.now.seconds);
