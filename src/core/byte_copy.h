@@ -1,5 +1,5 @@
 #pragma once
-// Copies and fills of the few bytes a field holds. For a length it knows to be small the
+// Copies, fills and comparisons of the few bytes a field holds. For a length it knows to be small the
 // compiler inlines string instructions (rep movs, rep stos) whose start-up costs more than
 // the copy; a few overlapping word moves do it in a handful of instructions.
 #include <cstdint>
@@ -43,6 +43,30 @@ inline void fill_bytes(char* to, char c, size_t count) {
     to[count / 2] = c;
     to[count - 1] = c;
   }
+}
+
+// Whether two runs of `count` bytes are the same. The library's compare is a call that costs
+// more than the few words it reads here.
+inline bool same_bytes(const char* a, const char* b, size_t count) {
+  if (count >= 8) {
+    if (count > 16) return std::memcmp(a, b, count) == 0;
+    uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, a, 8);
+    std::memcpy(&b0, b, 8);
+    std::memcpy(&a1, a + count - 8, 8);
+    std::memcpy(&b1, b + count - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  if (count >= 4) {
+    uint32_t a0, a1, b0, b1;
+    std::memcpy(&a0, a, 4);
+    std::memcpy(&b0, b, 4);
+    std::memcpy(&a1, a + count - 4, 4);
+    std::memcpy(&b1, b + count - 4, 4);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  return count == 0 ||
+         (a[0] == b[0] && a[count / 2] == b[count / 2] && a[count - 1] == b[count - 1]);
 }
 
 }  // namespace synthor

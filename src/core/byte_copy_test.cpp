@@ -22,5 +22,22 @@ TEST(ByteCopyTest, CopiesAndFillsExactlyTheBytesAsked) {
   }
 }
 
+// Every length, with one byte changed in each place in turn and one beside the run.
+TEST(ByteCopyTest, ComparesExactlyTheBytesAsked) {
+  std::string a;
+  for (int i = 0; i < 48; ++i) a += static_cast<char>('A' + i % 26);
+  for (size_t count = 0; count <= 40; ++count) {
+    SCOPED_TRACE(count);
+    std::string b = a;
+    b[count] = '#';  // beside the run: not compared
+    EXPECT_TRUE(same_bytes(a.data(), b.data(), count));
+    for (size_t at = 0; at < count; ++at) {
+      std::string c = a;
+      c[at] = '#';
+      EXPECT_FALSE(same_bytes(a.data(), c.data(), count)) << at;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace synthor

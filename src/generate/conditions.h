@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/byte_copy.h"
+
 namespace synthor {
 
 struct FIELD_DEF;
@@ -18,7 +20,10 @@ class ConditionTest {
   bool operator()(std::string_view condition_value) const {
     if (!on_choices_) return test_condition(*field_, condition_value);
     bool match = false;
-    for (std::string_view choice : choices_) match |= choice == condition_value;
+    for (std::string_view choice : choices_) {
+      match |= choice.size() == condition_value.size() &&
+               same_bytes(choice.data(), condition_value.data(), choice.size());
+    }
     return match != skip_;
   }
 
