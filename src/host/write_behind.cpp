@@ -58,8 +58,8 @@ WriteBehind* WriteBehind::of_process() {
 
 bool WriteBehind::hand_on(int fd, std::unique_ptr<char[]>& buffer, size_t size, size_t capacity,
                           int* error) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return !busy_; });
+  std::lock_guard<std::mutex> lock(callers_);
+  wait_until_idle();
   // The buffer given back must hold what the caller's held: the first one is made now.
   if (block_ == nullptr || capacity_ != capacity) {
     block_.reset();
@@ -72,27 +72,28 @@ bool WriteBehind::hand_on(int fd, std::unique_ptr<char[]>& buffer, size_t size, 
   fd_ = fd;
   size_ = size;
   error_ = error;
-  busy_ = true;
-  changed_.notify_all();
+  busy_.store(1, std::memory_order_release);
+  busy_.notify_all();
   return true;
 }
 
 void WriteBehind::wait() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return !busy_; });
+  std::lock_guard<std::mutex> lock(callers_);
+  wait_until_idle();
+}
+
+void WriteBehind::wait_until_idle() {
+  while (busy_.load(std::memory_order_acquire) != 0) busy_.wait(1, std::memory_order_acquire);
 }
 
 void WriteBehind::run() {
-  std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return busy_; });
+    while (busy_.load(std::memory_order_acquire) == 0) busy_.wait(0, std::memory_order_acquire);
     // The block is the writer's until it is done: nobody touches it meanwhile.
-    lock.unlock();
     int code = write_all(fd_, block_.get(), size_);
-    lock.lock();
     if (code != 0 && *error_ == 0) *error_ = code;
-    busy_ = false;
-    changed_.notify_all();
+    busy_.store(0, std::memory_order_release);
+    busy_.notify_all();
   }
 }
 

@@ -4,8 +4,9 @@
 // records. A stream hands a block on and goes on; a stream that must know how its blocks went
 // waits first. The writer takes the caller's buffer and gives back the one it wrote before,
 // so the process holds one buffer more than its streams.
-#include <condition_variable>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -40,12 +41,15 @@ class WriteBehind {
  private:
   WriteBehind() = default;
   void run();
+  void wait_until_idle();
 
-  std::mutex mutex_;
-  std::condition_variable changed_;
+  // Whose the block and the fields below are: the callers' while busy_ is 0, the writer's
+  // while it is 1. Each side waits on busy_ itself, and a side that waits nobody wakes with a
+  // call, so a block handed on costs one wake-up of the writer and nothing more.
+  std::atomic<uint32_t> busy_{0};
+  std::mutex callers_;  // one caller at a time
   std::unique_ptr<char[]> block_;  // the block in flight, or the one written last
   size_t capacity_ = 0;            // block_'s
-  bool busy_ = false;  // a block is in flight
   int fd_ = -1;
   size_t size_ = 0;
   int* error_ = nullptr;
