@@ -135,6 +135,16 @@ void keep(Synthor& s, const ProgressEntry& entry, std::string_view text = {}) {
   if (due(s, p)) settle_progress(s);
 }
 
+// The line of `kind` and `width` kept last, once the narrower lines after it (which it covers)
+// are left out; nullptr where the last line is another. A new line of the same kind and width
+// then takes the new figures in its place: the lines kept are those keep() would leave.
+ProgressEntry* last_alike(ProgressState& p, ProgressKind kind, size_t width) {
+  while (p.size > 0 && p.pending[p.size - 1].width < width) --p.size;
+  if (p.size == 0) return nullptr;
+  ProgressEntry& last = p.pending[p.size - 1];
+  return last.kind == kind && last.width == width ? &last : nullptr;
+}
+
 ProgressEntry counted_entry(const Synthor& s, ProgressKind kind) {
   ProgressEntry entry;
   entry.kind = kind;
@@ -171,28 +181,30 @@ void show_record_count(Synthor& s, uint32_t count) {
   ProgressState& p = s.status.progress;
   p.counted = true;
   p.count = count;
+  size_t width = 2 + count_width(p);
+  // The usual line, after every 17th record: the count kept last takes the new count.
+  if (ProgressEntry* last = last_alike(p, ProgressKind::kCount, width)) {
+    last->spinner = s.status.progress_char;
+    last->counted = true;
+    last->count = count;
+    if (due(s, p)) settle_progress(s);
+    return;
+  }
   ProgressEntry entry = counted_entry(s, ProgressKind::kCount);
-  entry.width = 2 + count_width(p);
+  entry.width = width;
   keep(s, entry);
 }
 
 void show_records_left(Synthor& s, uint64_t records) {
   ProgressState& p = s.status.progress;
   size_t width = 3 + count_width(p) + padded_length(records);
-  // The usual line, before each record of a top-level database: the records line kept last,
-  // of the same width, takes the new count in its place; a spinner step after it is covered.
-  if (p.size > 1 && p.pending[p.size - 1].kind == ProgressKind::kSpinner &&
-      p.pending[p.size - 2].kind == ProgressKind::kRecords &&
-      p.pending[p.size - 2].width == width) {
-    --p.size;
-  }
-  if (p.size > 0 && p.pending[p.size - 1].kind == ProgressKind::kRecords &&
-      p.pending[p.size - 1].width == width) {
-    ProgressEntry& last = p.pending[p.size - 1];
-    last.spinner = s.status.progress_char;
-    last.counted = p.counted;
-    last.count = p.count;
-    last.number = records;
+  // The usual line, before each record of a top-level database: the records line kept last
+  // takes the new figures; the count and the spinner step after it are covered.
+  if (ProgressEntry* last = last_alike(p, ProgressKind::kRecords, width)) {
+    last->spinner = s.status.progress_char;
+    last->counted = p.counted;
+    last->count = p.count;
+    last->number = records;
     if (due(s, p)) settle_progress(s);
     return;
   }
