@@ -44,8 +44,8 @@ class WriteBehind {
   void wait_until_idle();
 
   // Whose the block and the fields below are: the callers' while busy_ is 0, the writer's
-  // while it is 1. Each side waits on busy_ itself, and a side that waits nobody wakes with a
-  // call, so a block handed on costs one wake-up of the writer and nothing more.
+  // while it is 1. Each side waits on busy_ itself and is woken by a call only while it
+  // sleeps there, so a block handed on costs at most one wake-up of the writer.
   std::atomic<uint32_t> busy_{0};
   std::mutex callers_;  // one caller at a time
   std::unique_ptr<char[]> block_;  // the block in flight, or the one written last
