@@ -157,7 +157,7 @@ ProgressEntry counted_entry(const Synthor& s, ProgressKind kind) {
 }  // namespace
 
 void show_progress(Synthor& s, bool always) {
-  if (s.test_mode()) return;
+  if (s.run.active_mode == kModeTest) return;  // test_mode(), without a call
   uint32_t count = ++s.status.progress_counter;
   if (always || count % 11 == 0) show_spinner_step(s, count);
 }
@@ -171,10 +171,13 @@ void show_spinner_step(Synthor& s, uint32_t count) {
     if (due(s, p)) settle_progress(s);
     return;
   }
-  ProgressEntry entry;
+  // No line is as narrow as a spinner step but another step: it covers none.
+  if (p.size == p.pending.size()) settle_progress(s);
+  ProgressEntry& entry = p.pending[p.size++];
+  entry = ProgressEntry{};
   entry.spinner = s.status.progress_char;
   entry.width = 1;
-  keep(s, entry);
+  if (due(s, p)) settle_progress(s);
 }
 
 void show_record_count(Synthor& s, uint32_t count) {
