@@ -510,7 +510,8 @@ void shop_rounds(const fs::path& base) {
   double rate = mb_per_second(comma.bytes, comma.seconds);
   std::printf("limit: ready 100-byte lines, 1 MiB stdio buffer: %.1f MB/s (fastest of %d)\n",
               limit, kShopRounds);
-  std::printf("std::to_chars loop: six numbers a record, 80-byte lines: %.1f MB/s (fastest of %d)\n",
+  std::printf("std::to_chars loop: six numbers a record, 80-byte lines: %.1f MB/s "
+              "(fastest of %d)\n",
               loop, kShopRounds);
   std::printf("shop, COMMA: %.2f of the limit, %.2f of the std::to_chars loop\n", rate / limit,
               rate / loop);

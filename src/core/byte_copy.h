@@ -1,7 +1,7 @@
 #pragma once
-// Copies, fills and comparisons of the few bytes a field holds. For a length it knows to be small the
-// compiler inlines string instructions (rep movs, rep stos) whose start-up costs more than
-// the copy; a few overlapping word moves do it in a handful of instructions.
+// Copies, fills and comparisons of the few bytes a field holds. For a length it knows to be
+// small the compiler inlines string instructions (rep movs, rep stos) whose start-up costs
+// more than the copy; a few overlapping word moves do it in a handful of instructions.
 #include <cstdint>
 #include <cstring>
 
@@ -45,26 +45,24 @@ inline void fill_bytes(char* to, char c, size_t count) {
   }
 }
 
+// Whether the first and the last word of two runs of `count` bytes (a word to two words
+// long) are the same.
+template <typename Word>
+inline bool same_end_words(const char* a, const char* b, size_t count) {
+  Word a0, a1, b0, b1;
+  std::memcpy(&a0, a, sizeof(Word));
+  std::memcpy(&b0, b, sizeof(Word));
+  std::memcpy(&a1, a + count - sizeof(Word), sizeof(Word));
+  std::memcpy(&b1, b + count - sizeof(Word), sizeof(Word));
+  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
 // Whether two runs of `count` bytes are the same. The library's compare is a call that costs
 // more than the few words it reads here.
 inline bool same_bytes(const char* a, const char* b, size_t count) {
-  if (count >= 8) {
-    if (count > 16) return std::memcmp(a, b, count) == 0;
-    uint64_t a0, a1, b0, b1;
-    std::memcpy(&a0, a, 8);
-    std::memcpy(&b0, b, 8);
-    std::memcpy(&a1, a + count - 8, 8);
-    std::memcpy(&b1, b + count - 8, 8);
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-  }
-  if (count >= 4) {
-    uint32_t a0, a1, b0, b1;
-    std::memcpy(&a0, a, 4);
-    std::memcpy(&b0, b, 4);
-    std::memcpy(&a1, a + count - 4, 4);
-    std::memcpy(&b1, b + count - 4, 4);
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-  }
+  if (count > 16) return std::memcmp(a, b, count) == 0;
+  if (count >= 8) return same_end_words<uint64_t>(a, b, count);
+  if (count >= 4) return same_end_words<uint32_t>(a, b, count);
   return count == 0 ||
          (a[0] == b[0] && a[count / 2] == b[count / 2] && a[count - 1] == b[count - 1]);
 }

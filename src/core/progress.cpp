@@ -125,14 +125,21 @@ bool due(Synthor& s, ProgressState& p) {
   return now - p.last_shown >= kShowEvery;
 }
 
-void keep(Synthor& s, const ProgressEntry& entry, std::string_view text = {}) {
+// Puts a line after the lines kept, which it covers none of.
+[[gnu::always_inline]] inline void push_line(Synthor& s, const ProgressEntry& entry,
+                                             std::string_view text = {}) {
   ProgressState& p = s.status.progress;
-  // The lines this one covers are left out: the screen ends up the same without them.
-  while (p.size > 0 && p.pending[p.size - 1].width <= entry.width) --p.size;
   if (p.size == p.pending.size()) settle_progress(s);
   if (entry.kind == ProgressKind::kFile) p.texts[p.size].assign(text);
   p.pending[p.size++] = entry;
   if (due(s, p)) settle_progress(s);
+}
+
+void keep(Synthor& s, const ProgressEntry& entry, std::string_view text = {}) {
+  ProgressState& p = s.status.progress;
+  // The lines this one covers are left out: the screen ends up the same without them.
+  while (p.size > 0 && p.pending[p.size - 1].width <= entry.width) --p.size;
+  push_line(s, entry, text);
 }
 
 // The line of `kind` and `width` kept last, once the narrower lines after it (which it covers)
@@ -172,12 +179,10 @@ void show_spinner_step(Synthor& s, uint32_t count) {
     return;
   }
   // No line is as narrow as a spinner step but another step: it covers none.
-  if (p.size == p.pending.size()) settle_progress(s);
-  ProgressEntry& entry = p.pending[p.size++];
-  entry = ProgressEntry{};
+  ProgressEntry entry;
   entry.spinner = s.status.progress_char;
   entry.width = 1;
-  if (due(s, p)) settle_progress(s);
+  push_line(s, entry);
 }
 
 void show_record_count(Synthor& s, uint32_t count) {

@@ -245,7 +245,8 @@ std::unique_ptr<DatabasePlan> compile_database(Synthor& s, const DB_DEF& db) {
                           : !ends_free_of_white(p, data.first, data.last,
                                                 std::min(data.limit, op.width));
             op.plain = plain_values(p, data.first, data.last);
-            op.bare = !op.trim && op.most <= op.width && plain_values(p, data.first, data.last, true);
+            op.bare = !op.trim && op.most <= op.width &&
+                      plain_values(p, data.first, data.last, true);
             op.filled = (data.tag == FieldTag::kData || data.tag == FieldTag::kFixed) &&
                         data.always &&
                         filled_values(p, data.first, data.last, data.limit);
