@@ -123,7 +123,7 @@ TEST_F(Limits, AnIndexForManyKeysIsNotMadeBeforeTheKeysCome) {
   EXPECT_FALSE(holds(outcome.err, "O U T   O F   M E M O R Y")) << tail(outcome.err);
 }
 
-// Each output file takes a write buffer of 128 KiB: 1,800 of them do not fit into 200 MB, and
+// Each output file takes a write buffer of 256 KiB: 1,800 of them do not fit into 200 MB, and
 // the allocation that fails is one that no record kind names.
 TEST_F(Limits, MemoryRunningOutAnywhereEndsWithTheOutOfMemoryReport) {
   if (!kLimitsApply) GTEST_SKIP() << "sanitizer build";

@@ -16,10 +16,11 @@ struct SpaceGuard;
 
 class OutputBuffer final : public Stream {
  public:
-  // Large enough that handing a block on costs little beside making its records, small
-  // enough that the files' buffers and the one more that the writer thread holds (see
-  // host/write_behind.h) keep the run's memory small.
-  static constexpr size_t kBlockSize = 128 * 1024;
+  // Large enough that handing a block on costs little beside making its records (each block
+  // wakes the writer thread, a costly call on a virtual machine), small enough that the
+  // files' buffers and the one more that the writer thread holds (see host/write_behind.h)
+  // keep the run's memory small.
+  static constexpr size_t kBlockSize = 256 * 1024;
 
   // Writes to `inner`, which it owns and closes; taken only once the buffer is made, so a
   // failed allocation leaves it with the caller.
