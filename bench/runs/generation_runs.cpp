@@ -510,11 +510,13 @@ void shop_rounds(const fs::path& base) {
   double rate = mb_per_second(comma.bytes, comma.seconds);
   std::printf("limit: ready 100-byte lines, 1 MiB stdio buffer: %.1f MB/s (fastest of %d)\n",
               limit, kShopRounds);
-  std::printf("std::to_chars loop: six numbers a record, 80-byte lines: %.1f MB/s "
-              "(fastest of %d)\n",
-              loop, kShopRounds);
-  std::printf("shop, COMMA: %.2f of the limit, %.2f of the std::to_chars loop\n", rate / limit,
-              rate / loop);
+  std::printf("std::to_chars loop: six numbers a record, 80-byte lines: %.1f MB/s, %.2f M "
+              "records/s (fastest of %d)\n",
+              loop, loop / 80, kShopRounds);
+  double records_rate = static_cast<double>(comma.records) / comma.seconds / 1e6;
+  std::printf("shop, COMMA: %.2f of the limit, %.2f of the std::to_chars loop (%.2f of its "
+              "records a second)\n",
+              rate / limit, rate / loop, records_rate / (loop / 80));
   std::printf("  round by round, the median: %.2f of the limit, %.2f of the loop\n",
               median(of_limit), median(of_loop));
   if (shop_comma.before.records != 0) {
