@@ -122,6 +122,35 @@ inline uint32_t decimal_length(uint32_t value) {
   return length;
 }
 
+// The eight decimal digits of a value below 100,000,000, leading zeros included, as the
+// bytes of a word in the order they are written: each step splits every number in two in
+// all the lanes at once (by a multiply and a shift in place of a division).
+inline uint64_t eight_digits(uint32_t value) {
+  uint64_t halves = value + ((uint64_t{1} << 32) - 10000) * ((value * uint64_t{109951163}) >> 40);
+  uint64_t quarters =
+      halves + ((uint64_t{1} << 16) - 100) *
+                   (((halves * 10486) >> 20) & ((uint64_t{0x7F} << 32) | uint64_t{0x7F}));
+  uint64_t digits =
+      quarters + ((uint64_t{1} << 8) - 10) *
+                     (((quarters * 103) >> 10) & ((uint64_t{0xF} << 48) | (uint64_t{0xF} << 32) |
+                                                  (uint64_t{0xF} << 16) | uint64_t{0xF}));
+  return __builtin_bswap64(digits) | 0x3030303030303030ull;
+}
+
+// A number of at most eight characters, its fill and digits, written by one store of 16
+// bytes (those after the number are not part of the value). A line that copies the value 16 bytes at once then reads
+// what one store wrote, which the processor hands on from the store at once; digits written
+// two at a time make that read wait until they have all reached the cache.
+inline void put_short_decimal(uint32_t value, uint32_t count, uint32_t pad, char fill,
+                              char* out) {
+  static_assert(std::endian::native == std::endian::little, "the word's first byte comes first");
+  uint64_t word = eight_digits(value) >> (8 * (8 - count)) << (8 * pad);
+  word |= (0x0101010101010101ull * static_cast<unsigned char>(fill)) & ((1ull << (8 * pad)) - 1);
+  using Bytes16 = uint64_t __attribute__((vector_size(16)));
+  Bytes16 both = {word, 0x2020202020202020ull};
+  std::memcpy(out, &both, sizeof both);
+}
+
 inline uint32_t run_integer(RunSettings& random, const ElementOp& op, char* out) {
   uint32_t value = static_cast<uint32_t>(op.lower);
   if (op.draws) value += op.span.apply(draw(random));
@@ -133,6 +162,10 @@ inline uint32_t run_integer(RunSettings& random, const ElementOp& op, char* out)
                        ? static_cast<uint32_t>(op.fill_width) - count
                        : 0;
     if (pad + count <= op.cut) {
+      if (pad + count <= 8) {
+        put_short_decimal(rest, count, pad, op.fill, out);
+        return pad + count;
+      }
       if (pad != 0) fill_bytes(out, op.fill, pad);
       put_decimal(rest, out + pad + count);
       return pad + count;
