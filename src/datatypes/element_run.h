@@ -137,10 +137,10 @@ inline uint64_t eight_digits(uint32_t value) {
   return __builtin_bswap64(digits) | 0x3030303030303030ull;
 }
 
-// A number of at most eight characters, its fill and digits, written by one store of 16
-// bytes (those after the number are not part of the value). A line that copies the value 16 bytes at once then reads
-// what one store wrote, which the processor hands on from the store at once; digits written
-// two at a time make that read wait until they have all reached the cache.
+// A number of at most eight characters, its fill and then its digits, written by one store of
+// 16 bytes (those after the number are no part of the value). A line that copies the value 16
+// bytes at once is then handed what one store wrote straight from the store; digits written
+// two at a time would make that copy wait until they had all reached the cache.
 inline void put_short_decimal(uint32_t value, uint32_t count, uint32_t pad, char fill,
                               char* out) {
   static_assert(std::endian::native == std::endian::little, "the word's first byte comes first");
