@@ -144,7 +144,16 @@ inline uint64_t eight_digits(uint32_t value) {
 inline void put_short_decimal(uint32_t value, uint32_t count, uint32_t pad, char fill,
                               char* out) {
   static_assert(std::endian::native == std::endian::little, "the word's first byte comes first");
-  uint64_t word = eight_digits(value) >> (8 * (8 - count)) << (8 * pad);
+  uint64_t word;
+  if (count <= 2) {
+    // One or two digits, the usual small number, by the table of pairs.
+    uint16_t pair;
+    std::memcpy(&pair, kDigitPairs + 2 * value, 2);
+    word = count == 2 ? pair : '0' + value;
+  } else {
+    word = eight_digits(value) >> (8 * (8 - count));
+  }
+  word <<= 8 * pad;
   word |= (0x0101010101010101ull * static_cast<unsigned char>(fill)) & ((1ull << (8 * pad)) - 1);
   using Bytes16 = uint64_t __attribute__((vector_size(16)));
   Bytes16 both = {word, 0x2020202020202020ull};
@@ -156,18 +165,14 @@ inline uint32_t run_integer(RunSettings& random, const ElementOp& op, char* out)
   if (op.draws) value += op.span.apply(draw(random));
   uint32_t rest = static_cast<int32_t>(value) < 0 ? 0 : value;
   if (op.base == 10) {
-    // The usual number: its fill and digits written where they go, when they are not cut.
+    // The usual number, of at most eight characters and not cut: made in a word and written
+    // where it goes. The others, in a call, which leaves the callers small enough to inline.
     uint32_t count = decimal_length(rest);
     uint32_t pad = op.fill != 0 && op.fill_width > static_cast<int32_t>(count)
                        ? static_cast<uint32_t>(op.fill_width) - count
                        : 0;
-    if (pad + count <= op.cut) {
-      if (pad + count <= 8) {
-        put_short_decimal(rest, count, pad, op.fill, out);
-        return pad + count;
-      }
-      if (pad != 0) fill_bytes(out, op.fill, pad);
-      put_decimal(rest, out + pad + count);
+    if (pad + count <= 8 && pad + count <= op.cut) {
+      put_short_decimal(rest, count, pad, op.fill, out);
       return pad + count;
     }
   }
