@@ -137,10 +137,11 @@ inline uint64_t eight_digits(uint32_t value) {
   return __builtin_bswap64(digits) | 0x3030303030303030ull;
 }
 
-// A number of at most eight characters, its fill and then its digits, written by one store of
-// 16 bytes (those after the number are no part of the value). A line that copies the value 16
-// bytes at once is then handed what one store wrote straight from the store; digits written
-// two at a time would make that copy wait until they had all reached the cache.
+// A number of at most eight characters, its fill and then its digits, made in a word and
+// written by one store of 8 bytes (those after the number are no part of the value). Three
+// to eight digits are made at once, without the branch a pair of digits at a time takes on
+// whether more are left, which random numbers of different lengths leave a predictor to guess;
+// one or two come from the table of pairs.
 inline void put_short_decimal(uint32_t value, uint32_t count, uint32_t pad, char fill,
                               char* out) {
   static_assert(std::endian::native == std::endian::little, "the word's first byte comes first");
@@ -155,9 +156,7 @@ inline void put_short_decimal(uint32_t value, uint32_t count, uint32_t pad, char
   }
   word <<= 8 * pad;
   word |= (0x0101010101010101ull * static_cast<unsigned char>(fill)) & ((1ull << (8 * pad)) - 1);
-  using Bytes16 = uint64_t __attribute__((vector_size(16)));
-  Bytes16 both = {word, 0x2020202020202020ull};
-  std::memcpy(out, &both, sizeof both);
+  std::memcpy(out, &word, sizeof word);
 }
 
 inline uint32_t run_integer(RunSettings& random, const ElementOp& op, char* out) {

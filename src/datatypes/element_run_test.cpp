@@ -32,7 +32,7 @@ TEST(ShortDecimalTest, WritesTheDigitsAfterTheFillAtEveryLength) {
           put_short_decimal(value, count, pad, fill, out);
           EXPECT_EQ(std::string(out, pad + count), expected(value, pad, fill))
               << "value " << value << ", pad " << pad;
-          EXPECT_EQ(out[16], '#') << "a write beyond the 16 bytes";
+          EXPECT_EQ(out[8], '#') << "a write beyond the 8 bytes";
         }
       }
     }
