@@ -147,10 +147,11 @@ inline void put_short_decimal(uint32_t value, uint32_t count, uint32_t pad, char
   static_assert(std::endian::native == std::endian::little, "the word's first byte comes first");
   uint64_t word;
   if (count <= 2) {
-    // One or two digits, the usual small number, by the table of pairs.
+    // One or two digits, the usual small number, by the table of pairs ("07" then loses its
+    // 0 by a shift, not by a branch on the number of digits).
     uint16_t pair;
     std::memcpy(&pair, kDigitPairs + 2 * value, 2);
-    word = count == 2 ? pair : '0' + value;
+    word = pair >> (8 * (2 - count));
   } else {
     word = eight_digits(value) >> (8 * (8 - count));
   }
