@@ -168,6 +168,11 @@ uint32_t KeyStore::add(std::string_view key_text, uint64_t key_code) {
     // At most seven slots in eight in use keeps probe runs short.
     build_index((bucket_mask_ + 1) * 2);
   }
+  if (indexed_ && holds_forms_ && entry == kHeldForm) {
+    // An entry number would read as a short form from here on.
+    holds_forms_ = false;
+    build_index(bucket_mask_ + 1);
+  }
   // A key longer than `most`, or one of another width, goes by its place.
   if (slot_ != 0 && key_text.size() >= slot_) give_places();
   if (width_ >= 0 && key_text.size() != static_cast<size_t>(width_)) give_places();
@@ -190,7 +195,7 @@ uint32_t KeyStore::add(std::string_view key_text, uint64_t key_code) {
     places_.push_back((block << kBlockShift) | (offset << kLengthBits) | key_text.size());
   }
   ++count_;
-  if (indexed_) insert_index(entry, key_code);
+  if (indexed_) insert_index(entry, key_code, written(key_text));
   return entry;
 }
 
@@ -206,11 +211,13 @@ void KeyStore::build_index(size_t buckets) {
   }
   bucket_mask_ = buckets - 1;
   for (uint32_t entry = 0; entry < count_; ++entry) {
-    insert_index(entry, hash(written(key(entry))));
+    std::string_view form = written(key(entry));
+    insert_index(entry, hash(form), form);
   }
 }
 
-void KeyStore::insert_index(uint32_t entry, uint64_t code) {
+void KeyStore::insert_index(uint32_t entry, uint64_t code, std::string_view form) {
+  uint32_t held = holds_forms_ && form.size() <= kMostHeld ? held_form(form) : entry;
   size_t at = (code >> 7) & bucket_mask_;
   for (size_t step = 1;; ++step) {
     Bucket& bucket = buckets_[at];
@@ -218,7 +225,7 @@ void KeyStore::insert_index(uint32_t entry, uint64_t code) {
     if (open.any()) {
       size_t slot = open.take();
       bucket.tags[slot] = tag_of(code);
-      bucket.entries[slot] = entry;
+      bucket.entries[slot] = held;
       return;
     }
     at = (at + step) & bucket_mask_;
@@ -234,10 +241,18 @@ bool KeyStore::contains_form(std::string_view form, uint64_t code) const {
   }
   uint8_t tag = tag_of(code);
   size_t at = (code >> 7) & bucket_mask_;
+  // A short form is held in its slot; a slot that holds one holds no entry to read.
+  bool short_form = holds_forms_ && form.size() <= kMostHeld;
+  uint32_t held = short_form ? held_form(form) : 0;
   for (size_t step = 1;; ++step) {
     const Bucket& bucket = buckets_[at];
     for (Slots same = holding(bucket.tags, tag); same.any();) {
-      if (written(key(bucket.entries[same.take()])) == form) return true;
+      uint32_t slot = bucket.entries[same.take()];
+      if (holds_forms_ && (slot & kHeldForm) != 0) {
+        if (slot == held) return true;
+      } else if (!short_form && written(key(slot)) == form) {
+        return true;
+      }
     }
     if (holding(bucket.tags, 0).any()) return false;
     at = (at + step) & bucket_mask_;

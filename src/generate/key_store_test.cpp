@@ -150,6 +150,27 @@ TEST(KeyStoreTest, ShortKeysOfEveryLengthKeepTheirTexts) {
   EXPECT_FALSE(store.contains("thirteen-lon"));
 }
 
+// A written form of at most three characters is held in its slot, not read from the texts:
+// every byte counts, and so does the length, a zero byte included, and no short form stands
+// for a longer key with the same first characters. Checked through the index's growth.
+TEST(KeyStoreTest, ShortFormsHeldInTheIndexAreToldApartByEveryByteAndTheLength) {
+  const std::string kMade[] = {"", std::string(1, '\0'), "a", "ab", "abc", "abcd",
+                               "\xff", "\x80\x01", "a b", std::string("a\0", 2)};
+  const std::string kOthers[] = {"b", "ba", "abd", "bbc", "abC", "abc ", "ab ", " a",
+                                 std::string(2, '\0'), "\xfe", "\x80\x02", "abcde", "A"};
+  for (size_t most : {0u, 5u}) {
+    SCOPED_TRACE(most == 0 ? "keys by their place" : "keys in slots");
+    KeyStore store(true, KeyForm::kExact, static_cast<uint32_t>(most));
+    for (const std::string& key : kMade) store.add(key);
+    // Keys enough for the index to be made again a few times, none of them short.
+    for (int i = 0; i < 3000; ++i) store.add("k" + std::to_string(1000 + i));
+    for (const std::string& key : kMade) EXPECT_TRUE(store.contains(key)) << key;
+    for (const std::string& key : kOthers) EXPECT_FALSE(store.contains(key)) << key;
+    EXPECT_TRUE(store.contains("k1000"));
+    EXPECT_FALSE(store.contains("k999"));
+  }
+}
+
 // An index made at once for the keys to come answers as one that grew.
 TEST(KeyStoreTest, AnIndexMadeForTheKeysToComeFindsThemAll) {
   KeyStore grown;
