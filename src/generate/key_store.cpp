@@ -19,11 +19,25 @@ constexpr size_t kSlots = 12;       // slots a bucket
 constexpr size_t kFirstBuckets = 2;
 constexpr uint32_t kSlotBits = (1u << kSlots) - 1;  // the slots among a bucket's 16 tags
 
-// A full slot's tag: the top byte of the key's code, which the bucket's number does not use,
-// and never 0, the tag of a free slot.
-uint8_t tag_of(uint64_t code) {
-  auto tag = static_cast<uint8_t>(code >> 56);
+// A full slot's tag: never 0, the tag of a free slot. A slot that holds a short written form
+// itself has the top bit, the form's length and four bits of its code; any other slot holds
+// an entry, and seven bits of the code, which the bucket's number does not use.
+constexpr uint8_t kHeldTag = 0x80;
+uint8_t tag_of(uint64_t code, std::string_view form) {
+  if (form.size() <= KeyStore::kMostHeld) {
+    return static_cast<uint8_t>(kHeldTag | form.size() << 4 | (code >> 60));
+  }
+  auto tag = static_cast<uint8_t>(code >> 57);
   return static_cast<uint8_t>(tag + (tag == 0));
+}
+
+// What the slot of a short form holds: its characters, the rest 0 (the tag has the length).
+uint32_t held_form(std::string_view form) {
+  uint32_t held = 0;
+  for (size_t i = 0; i < form.size(); ++i) {
+    held |= static_cast<uint32_t>(static_cast<unsigned char>(form[i])) << (8 * i);
+  }
+  return held;
 }
 
 // The slots of a bucket that hold `tag` (for tag 0: the free ones), bit i for slot i.
@@ -168,11 +182,6 @@ uint32_t KeyStore::add(std::string_view key_text, uint64_t key_code) {
     // At most seven slots in eight in use keeps probe runs short.
     build_index((bucket_mask_ + 1) * 2);
   }
-  if (indexed_ && holds_forms_ && entry == kHeldForm) {
-    // An entry number would read as a short form from here on.
-    holds_forms_ = false;
-    build_index(bucket_mask_ + 1);
-  }
   // A key longer than `most`, or one of another width, goes by its place.
   if (slot_ != 0 && key_text.size() >= slot_) give_places();
   if (width_ >= 0 && key_text.size() != static_cast<size_t>(width_)) give_places();
@@ -210,6 +219,10 @@ void KeyStore::build_index(size_t buckets) {
     std::memset(buckets_[i].tags + kSlots, 0, sizeof buckets_[i].tags - kSlots);
   }
   bucket_mask_ = buckets - 1;
+  // The index is made again before the entries reach 10.5 a bucket, so they need at most four
+  // bits more than the bucket's number; the bits above them hold more of the code.
+  int entry_bits = std::min(32, static_cast<int>(std::bit_width(buckets - 1)) + 4);
+  entry_mask_ = entry_bits == 32 ? ~uint32_t{0} : (uint32_t{1} << entry_bits) - 1;
   for (uint32_t entry = 0; entry < count_; ++entry) {
     std::string_view form = written(key(entry));
     insert_index(entry, hash(form), form);
@@ -217,14 +230,15 @@ void KeyStore::build_index(size_t buckets) {
 }
 
 void KeyStore::insert_index(uint32_t entry, uint64_t code, std::string_view form) {
-  uint32_t held = holds_forms_ && form.size() <= kMostHeld ? held_form(form) : entry;
+  uint32_t held = form.size() <= kMostHeld ? held_form(form) : entry | code_bits(code);
+  uint8_t tag = tag_of(code, form);
   size_t at = (code >> 7) & bucket_mask_;
   for (size_t step = 1;; ++step) {
     Bucket& bucket = buckets_[at];
     Slots open = holding(bucket.tags, 0);
     if (open.any()) {
       size_t slot = open.take();
-      bucket.tags[slot] = tag_of(code);
+      bucket.tags[slot] = tag;
       bucket.entries[slot] = held;
       return;
     }
@@ -239,18 +253,19 @@ bool KeyStore::contains_form(std::string_view form, uint64_t code) const {
     }
     return false;
   }
-  uint8_t tag = tag_of(code);
+  uint8_t tag = tag_of(code, form);
   size_t at = (code >> 7) & bucket_mask_;
-  // A short form is held in its slot; a slot that holds one holds no entry to read.
-  bool short_form = holds_forms_ && form.size() <= kMostHeld;
-  uint32_t held = short_form ? held_form(form) : 0;
+  // A short form is held in its slot, and its tag has the length; a longer form's text is read
+  // only where the code's bits beside the entry agree too.
+  bool short_form = form.size() <= kMostHeld;
+  uint32_t held = short_form ? held_form(form) : code_bits(code);
   for (size_t step = 1;; ++step) {
     const Bucket& bucket = buckets_[at];
     for (Slots same = holding(bucket.tags, tag); same.any();) {
       uint32_t slot = bucket.entries[same.take()];
-      if (holds_forms_ && (slot & kHeldForm) != 0) {
+      if (short_form) {
         if (slot == held) return true;
-      } else if (!short_form && written(key(slot)) == form) {
+      } else if ((slot & ~entry_mask_) == held && written(key(slot & entry_mask_)) == form) {
         return true;
       }
     }

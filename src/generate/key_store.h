@@ -5,9 +5,10 @@
 // of any length, each in a slot of a length byte and room for the longest; longer keys whose
 // lengths differ are found through a word of place and length a key. An open-addressing
 // index of tag bytes and entry numbers, twelve slots to a cache line, makes the uniqueness
-// test of random keys a hash look-up that reads one line, and a key text only when a tag
-// agrees; a key whose written form has at most three characters is held in its slot itself,
-// so that the short keys, which come again most often, are told apart without reading a text.
+// test of random keys a hash look-up that reads one line, and a key text only when a tag and
+// the bits of the code held beside the entry agree; a key whose written form has at most four
+// characters is held in its slot itself, so that the short keys, which come again most
+// often, are told apart without reading a text.
 // The buckets ask for huge pages, so a large index costs no walk of the page tables.
 // Memory: the key texts (short keys: the slot), 8 bytes a key when longer keys' lengths
 // differ, and 6 to 12 bytes of index a key when it is indexed.
@@ -40,6 +41,8 @@ class KeyStore {
   // every key its place).
   explicit KeyStore(bool indexed = true, KeyForm form = KeyForm::kExact, uint32_t most = 0);
   static constexpr uint32_t kShortKey = 15;
+  // A written form of at most this many characters is held in the index itself.
+  static constexpr size_t kMostHeld = 4;
 
   // Appends a copy of the key and returns its entry number (from 0).
   uint32_t add(std::string_view key) { return add(key, indexed_ ? code(key) : 0); }
@@ -113,18 +116,13 @@ class KeyStore {
   void give_places();
   // Makes an index of `buckets` buckets and indexes every key in it.
   void build_index(size_t buckets);
-  // Files a key under its code: the entry, or a written form of at most three characters.
+  // Files a key under its code: the entry, or a written form of at most four characters.
   void insert_index(uint32_t entry, uint64_t code, std::string_view form);
-  // What a slot holds for a written form of at most three characters: the flag, the length
-  // and the characters; entry numbers stay below the flag while short forms are held so.
-  static constexpr uint32_t kHeldForm = 0x80000000u;
-  static constexpr size_t kMostHeld = 3;
-  static uint32_t held_form(std::string_view form) {
-    uint32_t held = kHeldForm | static_cast<uint32_t>(form.size()) << 24;
-    for (size_t i = 0; i < form.size(); ++i) {
-      held |= static_cast<uint32_t>(static_cast<unsigned char>(form[i])) << (8 * i);
-    }
-    return held;
+  // The bits of a code that an entry's slot holds above the entry: bits that neither the
+  // bucket's number nor the tag uses (27 of them in the smallest index, 9 at 4 M keys), so that
+  // a tag that agrees by chance seldom has a text read.
+  uint32_t code_bits(uint64_t code) const {
+    return static_cast<uint32_t>(code >> 25) & ~entry_mask_;
   }
   // Sets how many keys of `size` characters a block holds.
   void set_keys_a_block(size_t size);
@@ -152,9 +150,7 @@ class KeyStore {
   };
   std::unique_ptr<Bucket[]> buckets_;
   size_t bucket_mask_ = 0;
-  // Whether slots hold short forms: until the entry numbers reach the flag (2^31 keys), when
-  // the index is made again with every key by its entry.
-  bool holds_forms_ = true;
+  uint32_t entry_mask_ = 0;  // the bits of a slot that hold its entry
 };
 
 }  // namespace synthor

@@ -150,14 +150,17 @@ TEST(KeyStoreTest, ShortKeysOfEveryLengthKeepTheirTexts) {
   EXPECT_FALSE(store.contains("thirteen-lon"));
 }
 
-// A written form of at most three characters is held in its slot, not read from the texts:
+// A written form of at most four characters is held in its slot, not read from the texts:
 // every byte counts, and so does the length, a zero byte included, and no short form stands
 // for a longer key with the same first characters. Checked through the index's growth.
 TEST(KeyStoreTest, ShortFormsHeldInTheIndexAreToldApartByEveryByteAndTheLength) {
   const std::string kMade[] = {"", std::string(1, '\0'), "a", "ab", "abc", "abcd",
-                               "\xff", "\x80\x01", "a b", std::string("a\0", 2)};
+                               "\xff", "\x80\x01", "a b", std::string("a\0", 2),
+                               "\xff\xff\xff\xff", std::string("ab\0\0", 4), "abcde"};
   const std::string kOthers[] = {"b", "ba", "abd", "bbc", "abC", "abc ", "ab ", " a",
-                                 std::string(2, '\0'), "\xfe", "\x80\x02", "abcde", "A"};
+                                 std::string(2, '\0'), "\xfe", "\x80\x02", "abcdf", "A",
+                                 "abce", "Abcd", "abcd ", std::string("ab\0", 3),
+                                 std::string("ab\0\0\0", 5), "\xff\xff\xff\xfe", "abcdef"};
   for (size_t most : {0u, 5u}) {
     SCOPED_TRACE(most == 0 ? "keys by their place" : "keys in slots");
     KeyStore store(true, KeyForm::kExact, static_cast<uint32_t>(most));
@@ -166,6 +169,18 @@ TEST(KeyStoreTest, ShortFormsHeldInTheIndexAreToldApartByEveryByteAndTheLength) 
     for (int i = 0; i < 3000; ++i) store.add("k" + std::to_string(1000 + i));
     for (const std::string& key : kMade) EXPECT_TRUE(store.contains(key)) << key;
     for (const std::string& key : kOthers) EXPECT_FALSE(store.contains(key)) << key;
+    // Forms that differ only by zero bytes at the end hold the same characters. Each byte
+    // alone in a store of the first, smallest index, where the others are most often in the
+    // same bucket: the length tells them apart.
+    for (int byte = 1; byte < 256; ++byte) {
+      KeyStore alone(true, KeyForm::kExact, static_cast<uint32_t>(most));
+      std::string one(1, static_cast<char>(byte));
+      alone.add(one);
+      ASSERT_TRUE(alone.contains(one)) << byte;
+      ASSERT_FALSE(alone.contains(one + '\0')) << byte;
+      ASSERT_FALSE(alone.contains(one + std::string(2, '\0'))) << byte;
+      ASSERT_FALSE(alone.contains(one + std::string(3, '\0'))) << byte;
+    }
     EXPECT_TRUE(store.contains("k1000"));
     EXPECT_FALSE(store.contains("k999"));
   }
