@@ -442,27 +442,32 @@ void shard_tables(const fs::path& base, int times) {
   fs::remove_all(memory);
 }
 
-// The time and memory of random keys at five sizes. The memory of a key is the peak beyond
-// that of a run of one key.
+// The time and memory of random keys at five sizes: the whole run's time a record, and the
+// time and the peak memory beyond those of a run of one key (the start and end of a process,
+// which a run of a few milliseconds feels most).
 void random_key_table(const fs::path& base, const char* key, const char* title) {
-  Measured one_key = best_runs(base / "keys", text_definition(random_keys(1, key)), 1);
   const uint32_t sizes[] = {250000u, 500000u, 1000000u, 2000000u, 4000000u};
   std::vector<std::function<std::string(const fs::path&)>> writers;
+  writers.push_back(text_definition(random_keys(1, key)));
   for (uint32_t records : sizes) writers.push_back(text_definition(random_keys(records, key)));
-  // The sizes side by side, as their times are set against each other.
+  // The sizes side by side, and the run of one key with them, as their times are set against
+  // each other.
   std::vector<Measured> measured = interleaved_runs(base / "keys", writers, 5);
+  const Measured& one_key = measured[0];
   for (size_t i = 0; i < std::size(sizes); ++i) {
     uint32_t records = sizes[i];
-    const Measured& keys = measured[i];
+    const Measured& keys = measured[i + 1];
     char name[48];
     std::snprintf(name, sizeof name, "%s, %u", title, records);
     print(name, keys);
     for (const Result* r : {&keys.now, &keys.before}) {
       if (r->records == 0) continue;
-      std::printf("%-34s %.1f ns per record, %.1f bytes of memory per key%s\n", "",
+      const Result& one = r == &keys.now ? one_key.now : one_key.before;
+      std::printf("%-34s %.1f ns per record (%.1f beyond a run of one key), %.1f bytes of "
+                  "memory per key%s\n", "",
                   r->seconds * 1e9 / static_cast<double>(records),
-                  (r->peak_mb - (r == &keys.now ? one_key.now : one_key.before).peak_mb) *
-                      1024 * 1024 / static_cast<double>(records),
+                  (r->seconds - one.seconds) * 1e9 / static_cast<double>(records),
+                  (r->peak_mb - one.peak_mb) * 1024 * 1024 / static_cast<double>(records),
                   r == &keys.now ? "" : " (before)");
     }
   }
