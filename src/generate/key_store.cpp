@@ -229,8 +229,12 @@ void KeyStore::build_index(size_t buckets) {
   }
 }
 
+uint32_t KeyStore::slot_word(std::string_view form, uint64_t code, uint32_t entry) const {
+  return form.size() <= kMostHeld ? held_form(form) : entry | code_bits(code);
+}
+
 void KeyStore::insert_index(uint32_t entry, uint64_t code, std::string_view form) {
-  uint32_t held = form.size() <= kMostHeld ? held_form(form) : entry | code_bits(code);
+  uint32_t held = slot_word(form, code, entry);
   uint8_t tag = tag_of(code, form);
   size_t at = (code >> 7) & bucket_mask_;
   for (size_t step = 1;; ++step) {
@@ -258,7 +262,7 @@ bool KeyStore::contains_form(std::string_view form, uint64_t code) const {
   // A short form is held in its slot, and its tag has the length; a longer form's text is read
   // only where the code's bits beside the entry agree too.
   bool short_form = form.size() <= kMostHeld;
-  uint32_t held = short_form ? held_form(form) : code_bits(code);
+  uint32_t held = slot_word(form, code, 0);
   for (size_t step = 1;; ++step) {
     const Bucket& bucket = buckets_[at];
     for (Slots same = holding(bucket.tags, tag); same.any();) {

@@ -124,6 +124,9 @@ class KeyStore {
   uint32_t code_bits(uint64_t code) const {
     return static_cast<uint32_t>(code >> 25) & ~entry_mask_;
   }
+  // What a key's slot holds: a written form of at most four characters itself, else the
+  // entry with the bits of the code above it; insert and look-up agree through it.
+  uint32_t slot_word(std::string_view form, uint64_t code, uint32_t entry) const;
   // Sets how many keys of `size` characters a block holds.
   void set_keys_a_block(size_t size);
 
